@@ -1,0 +1,14 @@
+.PHONY: test deps build clean
+
+test: deps
+	bash scripts/test.sh
+
+deps:
+	bash scripts/deps.sh
+
+build: deps
+	bash scripts/build.sh i686
+	bash scripts/build.sh x86_64
+
+clean:
+	rm -rf build

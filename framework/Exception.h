@@ -1,0 +1,44 @@
+#pragma once
+// Exceptions raised by the class library and caught by the windows' steps.
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// "List index out of bounds (%d)"
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// File input/output failures, among them "Unable to create directory".
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A text that does not convert to the number asked for.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Registry failures, such as a value of the wrong type.
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A picture that cannot be loaded.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The registry, one object per use, always in the 32-bit view with KEY_ALL_ACCESS.
+#include <windows.h>
+#include <string>
+
+class Registry {
+public:
+    explicit Registry(HKEY root = HKEY_CURRENT_USER) : root_(root) {}
+    ~Registry() { CloseKey(); }
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    void SetRootKey(HKEY root) { CloseKey(); root_ = root; }
+    HKEY RootKey() const { return root_; }
+    bool KeyExists(const std::string& key) const;
+    // Opens the key (a relative key below the root), creating it when asked; false on failure.
+    bool OpenKey(const std::string& key, bool create);
+    void CloseKey();
+    bool ValueExists(const std::string& name) const;
+    // A missing value reads as the empty text; a value that is not a string raises
+    // ERegistryException "Invalid data type for '<name>'".
+    std::string ReadString(const std::string& name) const;
+    int ReadInteger(const std::string& name) const;   // raises ERegistryException when missing or not a DWORD
+    // Writes raise ERegistryException "Failed to set data for '<name>'".
+    void WriteString(const std::string& name, const std::string& value);
+    void WriteInteger(const std::string& name, int value);
+    // Deletes the key below the root with all its subkeys; false when it could not.
+    bool DeleteKey(const std::string& key);
+
+private:
+    HKEY root_;
+    HKEY current_ = nullptr;
+};

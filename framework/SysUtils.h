@@ -1,0 +1,48 @@
+#pragma once
+// Small text, number, path, file and date routines that the windows and the library share.
+#include <windows.h>
+#include <string>
+
+// Texts
+std::string Trim(const std::string& s);        // removes characters <= ' ' at both ends
+std::string TrimRight(const std::string& s);
+std::string UpperCase(const std::string& s);   // ASCII letters only
+std::string LowerCase(const std::string& s);   // ASCII letters only
+bool SameText(const std::string& a, const std::string& b);  // ASCII case-insensitive
+// Every occurrence of from replaced by to, found without regard to ASCII case.
+std::string ReplaceAllIgnoreCase(const std::string& s, const std::string& from, const std::string& to);
+std::string ReplaceAll(const std::string& s, const std::string& from, const std::string& to);
+bool StartsWithIgnoreCase(const std::string& s, const std::string& prefix);
+
+// Numbers
+std::string IntToStr(long long value);
+int StrToIntDef(const std::string& s, int defaultValue);   // decimal, "0x"/"$" hexadecimal
+// Shortest general form with the user's decimal separator (2, 3.5, 4.5).
+std::string FloatToStr(double value);
+char DecimalSeparator();                                    // the user's, from the locale
+
+// Paths: the folder part ends at the last "\" or ":" and keeps it.
+std::string ExtractFilePath(const std::string& path);
+std::string ExtractFileName(const std::string& path);
+std::string ExtractFileExt(const std::string& path);        // with its ".", empty when none
+std::string ChangeFileExt(const std::string& path, const std::string& ext);
+std::string IncludeTrailingPathDelimiter(const std::string& path);
+std::string ExcludeTrailingPathDelimiter(const std::string& path);  // removes one "\"
+
+// Files and folders
+bool FileExists(const std::string& path);        // an existing entry that is not a folder
+bool DirectoryExists(const std::string& path);
+bool CreateDir(const std::string& path);         // one level
+// Creates the folder with all missing parents; raises EInOutError
+// "Unable to create directory" for an empty name. Answers whether the folder exists after.
+bool ForceDirectories(const std::string& path);
+std::string GetCurrentDir();
+
+// Date and time: a TDateTime counts days since 30 December 1899, the time as the fraction.
+using TDateTime = double;
+TDateTime Now();
+TDateTime SystemTimeToDateTime(const SYSTEMTIME& st);
+// The log's date-and-time text: the user's short date, a blank and the long time;
+// the time is left out when it is exactly midnight.
+std::string DateTimeToStr(const SYSTEMTIME& st);
+std::string NowToStr();

@@ -1,0 +1,80 @@
+#pragma once
+// The support library that both programs link: free routines without state of their own.
+#include "StringList.h"
+#include "SysUtils.h"
+#include <windows.h>
+#include <string>
+
+// ---- Command line --------------------------------------------------------------------
+// Position (from 1) of the first argument that is the switch "-name", "/name" or "\name"
+// (a prefix test without regard to case); its value is the rest, cut to 255 characters,
+// with one leading "=" removed. 0 and an empty value when absent.
+int FindCmdSwitchValue(const std::string& name, std::string& value);
+int FindCmdSwitch(const std::string& name);
+// The command-line routines read their arguments here; tests set their own list.
+void SetCmdLineArgs(const StringList* args);   // nullptr: the program's own arguments again
+
+// ---- Files and folders ---------------------------------------------------------------
+std::string ExeFolderFile(const std::string& fileName);
+std::string FindFirstMatchingFile(const std::string& mask);
+int CountFiles(const std::string& mask);
+int CountSubFolders(const std::string& folder);
+bool IsFolderEmpty(const std::string& folder);
+bool IsSafeDeleteMask(const std::string& mask);
+void DeleteFilesByMask(const std::string& mask, bool toRecycleBin, bool includeFolders,
+                       std::string& errorText);
+
+// ---- Texts and string lists ----------------------------------------------------------
+std::string StripLeadingChar(const std::string& text, char c);
+std::string IfThenStr(bool condition, const std::string& whenTrue, const std::string& whenFalse);
+std::string CrToSpace(const std::string& text);
+std::string ExtractQuoted(const std::string& text, int start);
+void SplitString(const std::string& text, char delimiter, StringList& list, bool upperCase);
+void StripNamesFromList(StringList& list);
+
+// ---- Message boxes -------------------------------------------------------------------
+void ShowErrorMsg(const std::string& text);
+void ShowWarningMsg(const std::string& text);
+void ShowInfoMsg(const std::string& text);
+
+// ---- Processes, program starts and waits ---------------------------------------------
+void GetProcessList(StringList* list);
+void ListProcessesToolhelp(StringList* list);
+void ListProcessesPsapi(StringList* list);
+bool IsProcessRunning(const std::string& exeFileName);
+void ShellOpenFile(const std::string& file, const std::string& params, std::string& errorText);
+void ShellExecAndWait(const std::string& file, const std::string& params, bool wantExitCode,
+                      DWORD& exitCode, std::string& errorText);
+bool ExecHiddenAndWait(const std::string& program, const std::string& params);
+bool RegisterOleServer(const std::string& file, bool unregister);
+TDateTime MsToTime(unsigned ms);
+void WaitUntil(TDateTime deadline);
+void WaitProcessingMessages(unsigned short ms);
+// The system's message for an error code, trailing blanks, control characters and full stops removed.
+std::string SystemErrorText(DWORD code);
+
+// ---- System and shell queries --------------------------------------------------------
+std::string GetEnvVar(const std::string& name);
+std::string GetSpecialFolderPath(int csidl, bool create);
+bool IsWow64();
+bool CreateShortcut(const std::string& target, const std::string& folder,
+                    const std::string& linkName, bool onDesktop);
+void GetDriveInfo(const std::string& root, StringList& list);
+
+// The volume data that the drive report is made from, kept apart from the queries so
+// that the report can be formatted for any volume.
+struct DriveData {
+    std::string root;
+    std::string volumeName;
+    DWORD serial = 0;
+    DWORD maxComponentLength = 0;
+    DWORD flags = 0;
+    std::string fileSystem;
+    UINT driveType = 0;
+    bool spaceKnown = false;
+    unsigned long long freeBytesToCaller = 0;
+    unsigned long long totalBytes = 0;
+    unsigned long long freeBytes = 0;
+};
+DriveData QueryDriveData(const std::string& root);
+void FormatDriveInfo(const DriveData& data, StringList& list);

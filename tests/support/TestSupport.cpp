@@ -1,0 +1,102 @@
+#include "TestSupport.h"
+#include <windows.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+int g_scratchCounter = 0;
+}
+
+ScratchDir::ScratchDir() {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string base = temp;
+    if (!base.empty() && base.back() == '\\') base.pop_back();
+    for (;;) {
+        path_ = base + "\\kit-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++g_scratchCounter);
+        if (CreateDirectoryA(path_.c_str(), nullptr)) break;
+        if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot create " + path_);
+    }
+}
+
+ScratchDir::~ScratchDir() { RemoveTree(path_); }
+
+void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string full = path + "\\" + name;
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(full);
+            else
+                DeleteFileA(full.c_str());
+        } while (FindNextFileA(find, &fd));
+        FindClose(find);
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool PathExists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> LogTexts(const std::string& logPath) {
+    std::vector<std::string> texts;
+    std::string bytes = ReadFileBytes(logPath);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        size_t sep = line.find(": ");
+        texts.push_back(sep == std::string::npos ? line : line.substr(sep + 2));
+        start = end + 2;
+    }
+    return texts;
+}
+
+std::string FixturePath(const std::string& fileName) {
+    return std::string(KIT_BINARY_DIR) + "\\tests\\fixtures\\" + fileName;
+}
+
+std::string SourcePath(const std::string& relative) {
+    return std::string(KIT_SOURCE_DIR) + "\\" + relative;
+}
+
+MessageBoxRecorder::MessageBoxRecorder() {
+    SetMessageDlgHook([this](const std::string& title, const std::string& text, MsgDlgType type,
+                             MsgDlgButtons buttons) {
+        boxes_.push_back({title, text, type, buttons});
+        if (!answers_.empty()) {
+            int answer = answers_.front();
+            answers_.pop_front();
+            return answer;
+        }
+        switch (buttons) {
+        case MsgDlgButtons::YesNo: return static_cast<int>(mrYes);
+        case MsgDlgButtons::AbortRetry: return static_cast<int>(mrAbort);
+        default: return static_cast<int>(mrOk);
+        }
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder() { SetMessageDlgHook(nullptr); }
