@@ -1,7 +1,10 @@
-.PHONY: test deps build clean
+.PHONY: test demo deps build clean
 
 test: deps
 	bash scripts/test.sh
+
+demo:
+	bash scripts/demo.sh
 
 deps:
 	bash scripts/deps.sh
@@ -12,3 +15,7 @@ build: deps
 
 clean:
 	rm -rf build
+
+.PHONY: bench
+bench:
+	bash scripts/bench.sh

@@ -8,8 +8,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 using NotifyEvent = std::function<void(Object* sender)>;
+
+// Runs an event handler; a failure that escapes it goes to Application::HandleException.
+void RunEvent(const NotifyEvent& event, Object* sender);
 
 struct FontSpec {
     std::string name = "MS Sans Serif";
@@ -27,21 +31,23 @@ public:
     HWND Handle() const { return hwnd_; }
     void SetBounds(int left, int top, int width, int height);
     RECT BoundsRect() const;             // relative to the parent's client area
-    void SetCaption(const std::string& text);
+    virtual void SetCaption(const std::string& text);
     std::string Caption() const;
     void SetEnabled(bool enabled);
     bool Enabled() const;
     void SetVisible(bool visible);
     bool Visible() const;
-    void SetFont(const FontSpec& font);
+    virtual void SetFont(const FontSpec& font);
     const FontSpec& Font() const { return font_; }
     void SetTabOrder(int order);         // position among the parent's tab stops
     int TabOrder() const { return tabOrder_; }
     // Messages the parent forwards to its child (WM_COMMAND notifications, colours).
     virtual bool HandleNotify(UINT code) { (void)code; return false; }
     virtual HBRUSH HandleCtlColor(HDC dc);
+    virtual bool HandleDrawItem(const DRAWITEMSTRUCT& item) { (void)item; return false; }
 
 protected:
+    friend class WinControl;
     Control() = default;
     void CreateHandle(WinControl* parent, const char* className, DWORD style, DWORD exStyle,
                       int left, int top, int width, int height);
@@ -55,14 +61,21 @@ protected:
 // A control that holds other controls (forms and panels).
 class WinControl : public Control {
 public:
+    ~WinControl() override;
     COLORREF Color() const { return color_; }
     void SetColor(COLORREF color);
     void AddChild(Control* child);
+    void RemoveChild(Control* child);
     HWND ClientHandle() const { return hwnd_; }
+    HBRUSH BackgroundBrush();            // solid brush of Color()
+    // Moves the child to that position among the tab stops (and in the windows' z-order).
+    void MoveInTabOrder(Control* child, int order);
 
 protected:
     LRESULT DispatchChildMessage(UINT msg, WPARAM wp, LPARAM lp, bool& handled);
+    bool EraseBackground(HDC dc);
     std::map<HWND, Control*> children_;
+    std::vector<Control*> tabList_;      // children that take part in Tab navigation, in order
     COLORREF color_ = GetSysColor(COLOR_BTNFACE);
     HBRUSH brush_ = nullptr;
 };
@@ -97,24 +110,42 @@ public:
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void ApplyWindowSize(int clientWidth, int clientHeight);
+    void PressFocusedButton();
     bool destroyed_ = false;
+    bool destroyingWindow_ = false;
+    HWND lastFocus_ = nullptr;
 };
 
 class Label : public Control {
 public:
+    // A width or height of 0 sizes the label to its caption (and keeps it so).
     Label(WinControl* parent, const std::string& caption, int left, int top, int width = 0, int height = 0);
     HBRUSH HandleCtlColor(HDC dc) override;
+    void SetCaption(const std::string& text) override;
+    void SetFont(const FontSpec& font) override;
+
+private:
+    void FitToCaption();
+    bool autoWidth_ = false;
+    bool autoHeight_ = false;
 };
 
+// A push button that shows an optional glyph to the left of its caption. The glyph's
+// bottom-left pixel gives its transparent colour.
 class BitBtn : public Control {
 public:
     BitBtn(WinControl* parent, const std::string& caption, int left, int top, int width, int height);
+    ~BitBtn() override;
     void SetGlyph(HBITMAP glyph);        // the button takes ownership
+    HBITMAP Glyph() const { return glyph_; }
     bool HandleNotify(UINT code) override;
+    bool HandleDrawItem(const DRAWITEMSTRUCT& item) override;
     void Click();                        // as a user's press
     NotifyEvent OnClick;
 
 private:
+    void DrawGlyph(HDC dc, int left, int top, bool disabled) const;
     HBITMAP glyph_ = nullptr;
 };
 
@@ -155,12 +186,19 @@ public:
     HBRUSH HandleCtlColor(HDC dc) override;       // white
 };
 
+enum class PanelBevel { None, Raised, Lowered };
+
+// A container drawn in its colour with a one-pixel outer bevel (raised unless set otherwise).
 class Panel : public WinControl {
 public:
     Panel(WinControl* parent, int left, int top, int width, int height);
+    void SetBevelOuter(PanelBevel bevel);
+    PanelBevel BevelOuter() const { return bevel_; }
 
 private:
     static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void Paint();
+    PanelBevel bevel_ = PanelBevel::Raised;
 };
 
 // Shows its picture stretched to its area.

@@ -43,6 +43,6 @@ using TDateTime = double;
 TDateTime Now();
 TDateTime SystemTimeToDateTime(const SYSTEMTIME& st);
 // The log's date-and-time text: the user's short date, a blank and the long time;
-// the time is left out when it is exactly midnight.
+// the time is left out when hours, minutes and seconds are all zero.
 std::string DateTimeToStr(const SYSTEMTIME& st);
 std::string NowToStr();

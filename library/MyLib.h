@@ -43,6 +43,8 @@ void ListProcessesToolhelp(StringList* list);
 void ListProcessesPsapi(StringList* list);
 bool IsProcessRunning(const std::string& exeFileName);
 void ShellOpenFile(const std::string& file, const std::string& params, std::string& errorText);
+// ShellOpenFile's error text for a ShellExecute result of 32 or less.
+std::string ShellOpenErrorText(int result);
 void ShellExecAndWait(const std::string& file, const std::string& params, bool wantExitCode,
                       DWORD& exitCode, std::string& errorText);
 bool ExecHiddenAndWait(const std::string& program, const std::string& params);
@@ -71,10 +73,11 @@ struct DriveData {
     DWORD flags = 0;
     std::string fileSystem;
     UINT driveType = 0;
-    bool spaceKnown = false;
-    unsigned long long freeBytesToCaller = 0;
-    unsigned long long totalBytes = 0;
-    unsigned long long freeBytes = 0;
+    // As GetDiskFreeSpace gives them; the report multiplies them out in 64 bits.
+    DWORD sectorsPerCluster = 0;
+    DWORD bytesPerSector = 0;
+    DWORD freeClusters = 0;
+    DWORD totalClusters = 0;
 };
 DriveData QueryDriveData(const std::string& root);
 void FormatDriveInfo(const DriveData& data, StringList& list);

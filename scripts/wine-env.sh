@@ -23,10 +23,9 @@ wine_env_start() {
   export DISPLAY=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
   mkdir -p "$WINEPREFIX"
+  # A persistent server: every test exe then starts in about a second.
   "$WINESERVER" -p
   "$WINE64" wineboot -i >/dev/null 2>&1 || true
-  "$WINESERVER" -w 2>/dev/null || true
-  "$WINESERVER" -p
 }
 
 wine_env_stop() {

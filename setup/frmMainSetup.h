@@ -171,5 +171,9 @@ public:
 // The program-wide window, once the application object has created it.
 extern TMainSetupDlg* MainSetupDlg;
 
+// True until the first failure to write the run log has been reported; a run shows at most
+// one such box. Tests set it back to true.
+extern bool ReportLogError;
+
 // The program body; returns the process exit code (always 0).
 int ProgramMain();

@@ -1,0 +1,83 @@
+// Shell shortcuts (.lnk files) through the shell's link object.
+#include "MyLib.h"
+#include "Exception.h"
+#include <objbase.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+namespace {
+
+// Releases the interface it holds when it goes out of scope.
+template <typename Interface>
+class ComRef {
+public:
+    ComRef() = default;
+    ~ComRef() {
+        if (ptr_) ptr_->Release();
+    }
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    Interface* operator->() const { return ptr_; }
+    Interface* Get() const { return ptr_; }
+    void** Out() { return reinterpret_cast<void**>(&ptr_); }
+
+private:
+    Interface* ptr_ = nullptr;
+};
+
+void CheckOle(HRESULT result) {
+    if (SUCCEEDED(result)) return;
+    std::string text = SystemErrorText(static_cast<DWORD>(result));
+    if (text.empty()) {
+        char code[32];
+        wsprintfA(code, "OLE error %08X", static_cast<unsigned>(result));
+        text = code;
+    }
+    throw Exception(text);
+}
+
+// The user's desktop folder; empty when the shell cannot give it.
+std::string DesktopFolder() {
+    LPITEMIDLIST idList = nullptr;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOPDIRECTORY, &idList)) || !idList)
+        return std::string();
+    char path[MAX_PATH] = {};
+    BOOL found = SHGetPathFromIDListA(idList, path);
+    CoTaskMemFree(idList);
+    return found ? std::string(path) : std::string();
+}
+
+std::wstring ToWide(const std::string& text) {
+    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(length, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
+    wide.resize(length - 1);
+    return wide;
+}
+
+}  // namespace
+
+bool CreateShortcut(const std::string& target, const std::string& folder, const std::string& linkName,
+                    bool onDesktop) {
+    ComRef<IUnknown> object;
+    CheckOle(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                              IID_IUnknown, object.Out()));
+    ComRef<IShellLinkA> link;
+    CheckOle(object->QueryInterface(IID_IShellLinkA, link.Out()));
+    ComRef<IPersistFile> file;
+    CheckOle(object->QueryInterface(IID_IPersistFile, file.Out()));
+
+    link->SetPath(target.c_str());
+    link->SetWorkingDirectory(ExtractFilePath(target).c_str());
+
+    std::string linkFolder;
+    if (onDesktop) {
+        linkFolder = DesktopFolder();
+        if (linkFolder.empty()) return false;
+    } else {
+        linkFolder = folder.substr(0, MAX_PATH - 1);
+    }
+    std::wstring linkPath = ToWide(linkFolder + "\\" + linkName);
+    return file->Save(linkPath.c_str(), FALSE) == S_OK;
+}

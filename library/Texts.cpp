@@ -1,0 +1,51 @@
+// Small text and string-list routines.
+#include "MyLib.h"
+
+std::string StripLeadingChar(const std::string& text, char c) {
+    if (!text.empty() && text[0] == c) return text.substr(1);
+    return text;
+}
+
+std::string IfThenStr(bool condition, const std::string& whenTrue, const std::string& whenFalse) {
+    return condition ? whenTrue : whenFalse;
+}
+
+std::string CrToSpace(const std::string& text) {
+    std::string result = text;
+    for (char& c : result)
+        if (c == '\r') c = ' ';
+    return result;
+}
+
+// The text between the character at position start (from 1) of the trimmed text and the
+// next double quote; empty when there is no such quote.
+std::string ExtractQuoted(const std::string& text, int start) {
+    std::string trimmed = Trim(text);
+    if (trimmed.size() <= 2) return std::string();
+    // Position start + 1 counted from 1 is index start counted from 0.
+    size_t first = start > 0 ? static_cast<size_t>(start) : 0;
+    size_t quote = trimmed.find('"', first);
+    if (quote == std::string::npos) return std::string();
+    return trimmed.substr(first, quote - first);
+}
+
+void SplitString(const std::string& text, char delimiter, StringList& list, bool upperCase) {
+    if (text.empty()) return;
+    std::string rest = text;
+    if (rest.back() != delimiter) rest += delimiter;
+    size_t pieceStart = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != delimiter) continue;
+        std::string piece = rest.substr(pieceStart, i - pieceStart);
+        list.Add(upperCase ? UpperCase(piece) : piece);
+        pieceStart = i + 1;
+    }
+}
+
+void StripNamesFromList(StringList& list) {
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string& line = list.Strings(i);
+        size_t equals = line.find('=');
+        if (equals != std::string::npos) list.SetStrings(i, line.substr(equals + 1));
+    }
+}

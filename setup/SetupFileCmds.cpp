@@ -1,0 +1,216 @@
+// The file-command interpreter of the setup window and the installation of the files.
+#include "frmMainSetup.h"
+#include "MyLib.h"
+#include "SysUtils.h"
+#include <windows.h>
+
+namespace {
+
+// A file exists when a search for the name finds an entry and that first entry is no folder,
+// so a mask counts as existing when its first match is a file.
+bool FileFoundBySearch(const std::string& path) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    FindClose(find);
+    return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The command words, tried in this order on the start of a value: "execandwait" must come
+// before "exec".
+const char* const kCommandWords[] = {
+    "copy", "overwrite", "rename", "delete", "execandwait", "exec", "fileexists", "folderexists",
+};
+
+std::string MatchCommandWord(const std::string& value) {
+    std::string lower = LowerCase(value);
+    for (const char* word : kCommandWords) {
+        std::string w = word;
+        if (lower.compare(0, w.size(), w) == 0) return w;
+    }
+    return std::string();
+}
+
+std::string WithoutBlanks(const std::string& text) {
+    std::string result;
+    for (char c : text)
+        if (c != ' ') result += c;
+    return result;
+}
+
+// Writes the bytes over the file; the result is not needed by the caller.
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+}  // namespace
+
+void TMainSetupDlg::ExecuteFileCommands(StringList& entries, const std::string& sectionName) {
+    CommandsNotSilent = true;
+    FileCommandsFlag = false;
+
+    auto RaiseFileCommandsFlag = [this]() {
+        if (CommandsNotSilent) {
+            FileCommandsFlag = true;
+            WriteLog("  FileCommandsFlag Raised");
+        } else {
+            WriteLog("  FileCommandsFlag not Raise because of Silent-Mode");
+        }
+    };
+
+    WriteLog("Executing inifile [" + sectionName + "] commands (" + IntToStr(entries.Count()) + ")...");
+    try {
+        for (int i = 0; i < entries.Count(); ++i) {
+            const std::string entry = entries.Strings(i);
+            WriteLog("* Command(" + IntToStr(i + 1) + ", " + IntToStr(entry.size()) + "): <" + entry + ">");
+
+            std::string value = Trim(entry);
+            size_t equals = value.find('=');
+            if (equals != std::string::npos) value.erase(0, equals + 1);
+
+            if (LowerCase(value.substr(0, 6)) == "silent") {
+                std::string sw = WithoutBlanks(LowerCase(value));
+                if (sw == "silent=1") CommandsNotSilent = false;
+                else if (sw == "silent=0") CommandsNotSilent = true;
+                continue;
+            }
+
+            const std::string word = MatchCommandWord(value);
+            if (word.empty()) {
+                WriteLog("  Unknown File Command (copy, overwrite, delete, rename, fileexists, folderexists, "
+                         "exec, execandwait): " + value);
+                break;
+            }
+
+            std::string rest = Trim(value.substr(word.size()));
+            const std::string arg1 = ExtractQuoted(rest, 1);
+            std::string arg2;
+            if (word == "copy" || word == "overwrite" || word == "rename") {
+                rest.erase(0, arg1.size() + 2);
+                arg2 = ExtractQuoted(rest, 1);
+            }
+
+            if (word == "copy" || word == "overwrite") {
+                const std::string source = UnZipFolder + "\\" + arg1;
+                const std::string folder = ExpandPathVars(arg2);
+                const std::string destination = folder + "\\" + arg1;
+                if (!DirectoryExists(folder)) {
+                    WriteLog("  Creating folder: \"" + folder + "\"");
+                    if (!ForceDirectories(folder)) WriteLog("  Error creating folder: " + folder);
+                }
+                if (word == "copy") {
+                    if (!FileFoundBySearch(source)) {
+                        WriteLog("  File not found (Copy): " + source);
+                        RaiseFileCommandsFlag();
+                    } else if (FileFoundBySearch(destination)) {
+                        WriteLog("  Cannot Copy file: " + source + " - already exists in destination: " + destination);
+                    } else if (CopyFileA(source.c_str(), destination.c_str(), TRUE)) {
+                        WriteLog("  File Copied: " + source + " to " + destination);
+                    } else {
+                        WriteLog("  Unable to Copy file: " + source + " to " + destination);
+                        RaiseFileCommandsFlag();
+                    }
+                } else {
+                    if (!FileFoundBySearch(source)) {
+                        WriteLog("  File not found (Overwrite): " + source);
+                        RaiseFileCommandsFlag();
+                    } else if (CopyFileA(source.c_str(), destination.c_str(), FALSE)) {
+                        WriteLog("  File overwritten: " + source + " over " + destination);
+                    } else {
+                        WriteLog("  Unable to overwrite file: " + source + " over " + destination);
+                        RaiseFileCommandsFlag();
+                    }
+                }
+            } else if (word == "rename") {
+                const std::string oldName = ExpandPathVars(arg1);
+                const std::string newName = ExcludeTrailingPathDelimiter(ExtractFilePath(oldName)) + "\\" + arg2;
+                if (!FileFoundBySearch(oldName)) {
+                    WriteLog("  File not found (Rename): " + oldName);
+                    RaiseFileCommandsFlag();
+                } else if (FileFoundBySearch(newName)) {
+                    WriteLog("  Cannot Rename file: " + oldName + " - already exists in destination: " + newName);
+                } else if (MoveFileA(oldName.c_str(), newName.c_str())) {
+                    WriteLog("  File renamed: " + oldName + " to " + newName);
+                } else {
+                    WriteLog("  Unable to rename file: " + oldName + " to " + newName);
+                    RaiseFileCommandsFlag();
+                }
+            } else if (word == "delete") {
+                const std::string path = ExpandPathVars(arg1);
+                if (!FileFoundBySearch(path)) {
+                    WriteLog("  File not found (Delete): " + path);
+                } else if (DeleteFileA(path.c_str())) {
+                    WriteLog("  File deleted: " + path);
+                } else {
+                    WriteLog("  Unable to delete file: " + path);
+                    RaiseFileCommandsFlag();
+                }
+            } else if (word == "exec" || word == "execandwait") {
+                const bool wait = word == "execandwait";
+                const std::string path = ExpandPathVars(arg1);
+                if (!FileFoundBySearch(path)) {
+                    WriteLog(std::string("  File not found (") + (wait ? "ExecAndWait" : "Exec") + "): " + path);
+                    RaiseFileCommandsFlag();
+                } else {
+                    std::string errorText;
+                    if (wait) {
+                        DWORD exitCode = 0;
+                        ShellExecAndWait(path, "", false, exitCode, errorText);
+                    } else {
+                        ShellOpenFile(path, "", errorText);
+                    }
+                    if (errorText.empty()) {
+                        WriteLog("  File Executed: " + path);
+                    } else {
+                        WriteLog("  Unable to Execute file: " + path + " - " + errorText);
+                        RaiseFileCommandsFlag();
+                    }
+                }
+            } else if (word == "fileexists") {
+                WriteLog("  => " + IfThenStr(FileFoundBySearch(ExpandPathVars(arg1)), "Yes", "No"));
+            } else if (word == "folderexists") {
+                WriteLog("  => " + IfThenStr(DirectoryExists(ExpandPathVars(arg1)), "Yes", "No"));
+            }
+        }
+    } catch (const std::exception& e) {
+        WriteLog(std::string("Exception in TMainSetupDlg.ExecuteFileCommands(): ") + e.what());
+        RaiseFileCommandsFlag();
+    }
+}
+
+void TMainSetupDlg::InstallFiles() {
+    StringList noEntries;
+    StringList& entries = FilesInst ? *FilesInst : noEntries;
+
+    auto IsInFilesInst = [&entries](const std::string& fileName) {
+        const std::string name = LowerCase(fileName);
+        for (int i = 0; i < entries.Count(); ++i)
+            if (LowerCase(entries.Strings(i)).find(name) != std::string::npos) return true;
+        return false;
+    };
+
+    ExecuteFileCommands(entries, "FilesInst");
+
+    if (!IsInFilesInst("VeridanSetup.ini")) {
+        // The configuration file is normally gone by now (deleted after reading), so the
+        // bytes kept at reading time are written; without them the file itself is copied.
+        const std::string target = InstallDir + "\\" + "VeridanSetup.ini";
+        if (!ConfigFileBytes.empty())
+            WriteWholeFile(target, ConfigFileBytes);
+        else
+            CopyFileA(ConfigFile.c_str(), target.c_str(), FALSE);
+        WriteLog("  VeridanSetup.ini Copied (not in [FilesInst]): " + ConfigFile + " to " + target);
+    }
+
+    if (!IsInFilesInst("Uninstall.exe")) {
+        const std::string source = UnZipFolder + "\\Uninstall.exe";
+        const std::string target = InstallDir + "\\" + "Uninstall.exe";
+        CopyFileA(source.c_str(), target.c_str(), FALSE);
+        WriteLog("  Uninstall.exe Copied (not in [FilesInst]): " + source + " to " + target);
+    }
+}

@@ -1,0 +1,101 @@
+// The product's settings file, the control cache, the SQLite ODBC driver and the welcome document.
+#include "frmMainSetup.h"
+#include "Application.h"
+#include "IniFile.h"
+#include "MyLib.h"
+#include "SysUtils.h"
+#include <windows.h>
+
+void TMainSetupDlg::UpdateVrdIni() {
+    try {
+        const std::string path = AppDataDir + "\\" + FolderName + "\\Vrd.ini";
+        WriteLog("Updating Inifile: " + path);
+        // Only a file that the file commands installed is written; it is never created here.
+        if (FileExists(path)) {
+            IniFile vrdIni(path);
+            vrdIni.WriteString("Languages", "Interface", ELangsForInterface.Text());
+        } else {
+            WriteLog("  File not found: " + path);
+        }
+    } catch (const std::exception& e) {
+        WriteLog(std::string("Exception in TMainSetupDlg.UpdateVrdIni(): ") + e.what());
+    }
+}
+
+void TMainSetupDlg::DeleteExdFiles() {
+    try {
+        const std::string folder = AppDataDir + "\\" + "Microsoft\\Forms";
+        const std::string mask = folder + "\\" + "*.exd";
+        WriteLog("Deleting Files: " + mask);
+        if (!DirectoryExists(folder)) {
+            WriteLog("  Folder not found");
+            return;
+        }
+        const int count = CountFiles(mask);
+        if (count == 0) {
+            WriteLog("  Folder in empty");
+            return;
+        }
+        WriteLog("  Deleting " + IntToStr(count) + " File(s)...");
+        std::string errorText;
+        DeleteFilesByMask(mask, false, false, errorText);
+        if (!errorText.empty())
+            WriteLog("Error in TMainSetupDlg.DeleteExdFiles(): " + errorText);
+        else
+            WriteLog("  " + IntToStr(count - CountFiles(mask)) + " file(s) deleted");
+    } catch (const std::exception& e) {
+        WriteLog(std::string("Exception in TMainSetupDlg.DeleteExdFiles(): ") + e.what());
+    }
+}
+
+// Only the installer run is guarded: a failure before it passes to the installation sequence.
+void TMainSetupDlg::InstallSQLiteODBCDriver() {
+    if (!SQLiteODBCDriver) {
+        WriteLog("[SQLite] SQLiteODBCDriver disabled in ini");
+        return;
+    }
+    if (SQLiteODBCDriver32.empty() && SQLiteODBCDriver64.empty()) {
+        WriteLog("[SQLite] SQLiteODBCDriver 32/64 bits disabled in ini");
+        return;
+    }
+    WriteLog("SQLite ODBC Driver not found, selecting type by Office Bits: " + IntToStr(WordBits));
+    const int bits = WordBits;
+    const std::string installer = bits == 32 ? SQLiteODBCDriver32 : SQLiteODBCDriver64;
+
+    MsgDlg(GetMsg(9) + "\r" + IntToStr(bits) + " bits", 9);
+
+    const std::string path = ExpandPathVars(installer);
+    if (!FileExists(path)) {
+        WriteLog("SQLite ODBC Driver: Installation file not found: " + path);
+        return;
+    }
+    const std::string params = SQLiteSilent ? "/S" : "";
+    WriteLog("Installing SQLite ODBC Driver(Silent=" + IfThenStr(SQLiteSilent, "Yes", "No") + "): " + path + "...");
+
+    try {
+        const bool shown = App().ShowMainForm;
+        if (shown) Minimize();
+        DWORD exitCode = 0;
+        std::string errorText;
+        ShellExecAndWait(path, params, true, exitCode, errorText);
+        if (shown) Restore();
+
+        if (!errorText.empty()) {
+            ErrorDlg(10);
+            WriteLog("Error installing SQLite ODBC Driver: " + errorText);
+        } else if (exitCode != 0) {
+            WriteLog("SQLite ODBC Driver not installed Successfully, Exit-Code: " + std::to_string(exitCode));
+            ErrorDlg(10);
+        } else {
+            WriteLog("SQLite ODBC Driver installed Successfully, Exit-Code: 0");
+        }
+    } catch (const std::exception& e) {
+        WriteLog(std::string("Exception in TMainSetupDlg.InstallSQLiteODBCDriver(): ") + e.what());
+    }
+}
+
+void TMainSetupDlg::OpenWelcomeFile() {
+    if (WelcomePath.empty() || !FileExists(WelcomePath)) return;
+    std::string errorText;
+    ShellOpenFile("Winword.exe", "\"" + WelcomePath + "\"", errorText);
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The end-to-end tests' world: a scratch copy of the sample kit with the built programs and
+// the stand-ins in place, and a machine that looks like a user's (Word 2016, .NET 4, Word's
+// user folders) for the length of one test. Everything it adds is removed at the end.
+#include "TestSupport.h"
+#include "WinDriver.h"
+#include <windows.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// ---- Registry, in an explicit view ---------------------------------------------------
+// The kit reads HKLM in the 32-bit view; the shell of the 64-bit build looks for App Paths
+// in the 64-bit view. HKCU\Software is one in both.
+constexpr REGSAM kView32 = KEY_WOW64_32KEY;
+constexpr REGSAM kView64 = KEY_WOW64_64KEY;
+
+bool RegKeyExists(HKEY root, const std::string& path, REGSAM view = kView32);
+// Empty when the key or the value is missing.
+std::string RegString(HKEY root, const std::string& path, const std::string& name, REGSAM view = kView32);
+// -1 when the key or the value is missing or no DWORD.
+long long RegDword(HKEY root, const std::string& path, const std::string& name, REGSAM view = kView32);
+bool RegDeleteTreeIn(HKEY root, const std::string& path, REGSAM view = kView32);
+
+// A registry key that exists for the length of a test. At the end it removes the keys it
+// had to create; in a key that was there before it puts back the values it changed.
+class TempRegKey {
+public:
+    TempRegKey(HKEY root, const std::string& path, REGSAM view = kView32);
+    ~TempRegKey();
+    TempRegKey(const TempRegKey&) = delete;
+    TempRegKey& operator=(const TempRegKey&) = delete;
+    void SetString(const std::string& name, const std::string& value);   // "" = default value
+
+private:
+    HKEY root_;
+    std::string path_;
+    REGSAM view_;
+    struct Saved {
+        std::string name;
+        bool existed = false;
+        DWORD type = 0;
+        std::string data;
+    };
+    std::string createdTop_;          // topmost key this object created, empty when none
+    std::vector<Saved> saved_;        // values as they were before the first change
+};
+
+// ---- Places of the machine -----------------------------------------------------------
+std::string AppDataDir();
+std::string CommonProgramsDir();      // the all-users Start-menu programs folder
+std::string WindowsDir();
+std::string UninstallKeyPath(const std::string& folderName);
+// The target path of a shell link, empty when it cannot be read.
+std::string ShortcutTarget(const std::string& linkPath);
+// The ids of running processes with that file name (compared without regard to case).
+std::vector<DWORD> ProcessIds(const std::string& exeName);
+std::string ProcessImagePath(DWORD processId);
+std::string Lowered(const std::string& text);
+bool FileHere(const std::string& path);     // a file, not a folder
+bool FolderHere(const std::string& path);
+// The lines of a text file (CR LF or LF), without their ends; none when the file is missing.
+std::vector<std::string> FileLines(const std::string& path);
+// Index of the first line equal to text at or after from, -1 when none.
+int IndexOf(const std::vector<std::string>& lines, const std::string& text, int from = 0);
+// Index of the first line that starts with prefix at or after from, -1 when none.
+int IndexOfPrefix(const std::vector<std::string>& lines, const std::string& prefix, int from = 0);
+// Every text of the messages file after its number and ";", "|" made a carriage return.
+std::string KitMessage(const std::string& messagesFile, int number);
+
+// ---- The scratch kit -----------------------------------------------------------------
+// Machine state a test can ask for before it starts the setup.
+enum class DotNet { None, V35, V4 };
+
+class ScratchKit {
+public:
+    // tag makes the product's folder name unique: "KitE2E-<tag>-<process id>".
+    explicit ScratchKit(const std::string& tag);
+    ~ScratchKit();
+    ScratchKit(const ScratchKit&) = delete;
+    ScratchKit& operator=(const ScratchKit&) = delete;
+
+    // Paths
+    const std::string& Dir() const { return kitDir_; }            // the setup's folder and unzip folder
+    const std::string& FolderName() const { return folderName_; }
+    std::string InstallDir() const;
+    std::string StartMenuDir() const;
+    std::string UninstallKey() const;
+    std::string IniPath() const;
+    std::string SetupExe() const;
+    std::string SetupLog() const;
+    std::string SetupArgs() const;                                 // "/UnZipFolder=<Dir>"
+    std::string MessagesFile() const;
+    const std::string& WordExe() const { return wordExe_; }        // the Word stand-in
+    const std::string& StartupDir() const { return startupDir_; }  // Word's startup folder
+    const std::string& TemplatesDir() const { return templatesDir_; }
+    std::string RegAsmExe() const;                                 // the RegAsm stand-in
+    std::string SQLiteInstaller64() const;
+    std::string ControlFile() const;                               // the ActiveX control, installed
+    std::string BrowserExe() const;                                // the https handler stand-in
+
+    // The configuration, before the setup starts.
+    void SetIni(const std::string& section, const std::string& key, const std::string& value);
+    void DeleteIni();
+    // The machine, before the setup starts.
+    void SetWordVersion(int major);            // 0: no Word at all
+    void SetDotNet(DotNet version);
+    // Lets the shell hand https addresses to the browser stand-in (recorder).
+    void InstallBrowserStandIn();
+
+    std::vector<std::string> Log() const { return LogTexts(SetupLog()); }
+    // What the Word stand-in was asked to open: one line per start.
+    std::vector<std::string> WordArgs() const { return FileLines(wordExe_ + ".args.txt"); }
+    // Tells every Word stand-in of this kit to stop and waits until none runs.
+    bool StopWord();
+
+private:
+    void PlaceFiles();
+    void PointIniAtStandIns();
+    void RemoveInstalledPlaces();
+
+    ScratchDir scratch_;
+    std::string kitDir_;
+    std::string folderName_;
+    std::string wordExe_;
+    std::string startupDir_;
+    std::string templatesDir_;
+    std::vector<std::unique_ptr<TempRegKey>> word_;
+    std::vector<std::unique_ptr<TempRegKey>> dotNet_;
+    std::vector<std::unique_ptr<TempRegKey>> browser_;
+};
+
+// ---- Running the setup ---------------------------------------------------------------
+// Answers the boxes of a process until it ends; answer(box) names the button to press
+// (empty: the box's only or first button); onPoll, when given, runs at every look.
+// Returns the boxes in the order shown.
+std::vector<drv::Box> AnswerBoxesUntilExit(drv::Process& process,
+                                           const std::function<std::string(const drv::Box&)>& answer = nullptr,
+                                           const std::function<void()>& onPoll = nullptr);
+
+// The setup window and its controls, found by class and caption.
+struct SetupWindow {
+    HWND form = nullptr;
+    HWND next = nullptr;
+    HWND abort = nullptr;
+    HWND accept = nullptr;
+    HWND languages = nullptr;
+    HWND memo = nullptr;
+    bool Find(DWORD processId);
+};
+
+}  // namespace e2e

@@ -1,0 +1,217 @@
+#pragma once
+// Helpers for the tests of the process, program-start and shell routines: fixture copies,
+// running stand-in programs, answering the shell's own error boxes, file associations.
+#include "TestSupport.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kittest {
+
+// Copies a built fixture to the path given (its folder must exist).
+inline void CopyFixture(const std::string& fixture, const std::string& path) {
+    ASSERT_TRUE(CopyFileA(FixturePath(fixture).c_str(), path.c_str(), FALSE))
+        << fixture << " -> " << path << " error " << GetLastError();
+}
+
+// Waits for a file to appear; false after the time-out.
+inline bool WaitForFile(const std::string& path, DWORD timeoutMs = 30000) {
+    ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetTickCount64() > end) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// The lines of a text file written by a fixture, without their line breaks.
+inline std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string bytes = ReadFileBytes(path);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The recorder's records of its runs, for the exe at the path given.
+struct RecorderRuns {
+    explicit RecorderRuns(const std::string& exe)
+        : args(ReadLines(exe + ".args.txt")),
+          commandLines(ReadLines(exe + ".cmdline.txt")),
+          shows(ReadLines(exe + ".show.txt")),
+          folders(ReadLines(exe + ".cwd.txt")) {}
+    std::vector<std::string> args;
+    std::vector<std::string> commandLines;
+    std::vector<std::string> shows;
+    std::vector<std::string> folders;
+};
+
+// A copy of the waiter fixture, started with CreateProcess and running until Stop or the
+// end of the object, on every path.
+class RunningWaiter {
+public:
+    explicit RunningWaiter(const std::string& exePath, const std::string& args = "") : exe_(exePath) {
+        std::string commandLine = "\"" + exe_ + "\"" + (args.empty() ? "" : " " + args);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info = {};
+        if (!CreateProcessA(exe_.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                            &startup, &info)) {
+            ADD_FAILURE() << "cannot start " << exe_ << " error " << GetLastError();
+            return;
+        }
+        CloseHandle(info.hThread);
+        process_ = info.hProcess;
+        if (!WaitForFile(exe_ + ".ready")) ADD_FAILURE() << exe_ << " did not get ready";
+    }
+    ~RunningWaiter() { Stop(); }
+    RunningWaiter(const RunningWaiter&) = delete;
+    RunningWaiter& operator=(const RunningWaiter&) = delete;
+
+    bool Started() const { return process_ != nullptr; }
+
+    // Asks it to stop and waits until the process has ended (kills it after a while).
+    void Stop() {
+        if (!process_) return;
+        WriteFileBytes(exe_ + ".stop", "stop");
+        if (WaitForSingleObject(process_, 15000) != WAIT_OBJECT_0) {
+            TerminateProcess(process_, 1);
+            WaitForSingleObject(process_, 5000);
+        }
+        CloseHandle(process_);
+        process_ = nullptr;
+    }
+
+private:
+    std::string exe_;
+    HANDLE process_ = nullptr;
+};
+
+// Answers the message boxes ("#32770" windows) that this process shows while the object
+// lives, such as the shell's own error box after a failed start, and records them.
+class ShellBoxAnswerer {
+public:
+    struct Box {
+        std::string title;
+        std::string text;
+    };
+    ShellBoxAnswerer() : thread_([this] { Run(); }) {}
+    ~ShellBoxAnswerer() {
+        stop_ = true;
+        thread_.join();
+    }
+    ShellBoxAnswerer(const ShellBoxAnswerer&) = delete;
+    ShellBoxAnswerer& operator=(const ShellBoxAnswerer&) = delete;
+
+    std::vector<Box> Boxes() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return boxes_;
+    }
+
+private:
+    static BOOL CALLBACK Visit(HWND window, LPARAM param) {
+        auto* self = reinterpret_cast<ShellBoxAnswerer*>(param);
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        char className[64] = {};
+        GetClassNameA(window, className, sizeof(className));
+        if (processId != GetCurrentProcessId() || std::string(className) != "#32770" || !IsWindowVisible(window))
+            return TRUE;
+        char title[256] = {};
+        GetWindowTextA(window, title, sizeof(title));
+        char text[1024] = {};
+        GetDlgItemTextA(window, 0xFFFF, text, sizeof(text));
+        {
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            if (self->answered_.empty() || self->answered_.back() != window) {
+                self->boxes_.push_back({title, text});
+                self->answered_.push_back(window);
+            }
+        }
+        PostMessageA(window, WM_COMMAND, IDOK, 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    void Run() {
+        while (!stop_) {
+            EnumWindows(Visit, reinterpret_cast<LPARAM>(this));
+            Sleep(50);
+        }
+    }
+
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<Box> boxes_;
+    std::vector<HWND> answered_;
+    std::thread thread_;
+};
+
+// Makes the process's current folder the one given while it lives.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::string& folder) {
+        char old[MAX_PATH] = {};
+        GetCurrentDirectoryA(MAX_PATH, old);
+        old_ = old;
+        SetCurrentDirectoryA(folder.c_str());
+    }
+    ~CurrentFolder() { SetCurrentDirectoryA(old_.c_str()); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::string old_;
+};
+
+// A file type of its own (an extension unique to this test process) whose "open" command
+// is the one given, optionally with a DDE command; removed again at the end.
+class FileAssociation {
+public:
+    FileAssociation(const std::string& extensionWithoutDot, const std::string& openCommand,
+                    const std::string& ddeCommand = "", const std::string& ddeApplication = "") {
+        extension_ = "." + extensionWithoutDot + std::to_string(GetCurrentProcessId());
+        progId_ = "KitTest." + extension_.substr(1);
+        SetValue(extension_, "", progId_);
+        SetValue(progId_ + "\\shell\\open\\command", "", openCommand);
+        if (!ddeCommand.empty()) {
+            SetValue(progId_ + "\\shell\\open\\ddeexec", "", ddeCommand);
+            SetValue(progId_ + "\\shell\\open\\ddeexec\\application", "", ddeApplication);
+            SetValue(progId_ + "\\shell\\open\\ddeexec\\topic", "", "System");
+        }
+    }
+    ~FileAssociation() {
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, progId_.c_str());
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, extension_.c_str());
+    }
+    FileAssociation(const FileAssociation&) = delete;
+    FileAssociation& operator=(const FileAssociation&) = delete;
+
+    // The extension, with its ".".
+    const std::string& Extension() const { return extension_; }
+
+private:
+    static void SetValue(const std::string& key, const std::string& name, const std::string& value) {
+        HKEY handle = nullptr;
+        LONG result = RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                      &handle, nullptr);
+        ASSERT_EQ(result, ERROR_SUCCESS) << key;
+        RegSetValueExA(handle, name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
+        RegCloseKey(handle);
+    }
+    std::string extension_;
+    std::string progId_;
+};
+
+}  // namespace kittest

@@ -1,0 +1,120 @@
+// The registry class: the 32-bit view, string and integer values, deletion with subkeys.
+#include "Exception.h"
+#include "Registry.h"
+#include "TestSupport.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string ScratchKey(const std::string& leaf) {
+    return "Software\\KitTest\\Framework" + std::to_string(GetCurrentProcessId()) + leaf;
+}
+
+bool RawKeyExists(HKEY root, const std::string& key, REGSAM view) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ | view, &opened) != ERROR_SUCCESS) return false;
+    RegCloseKey(opened);
+    return true;
+}
+
+class RegistryTest : public testing::Test {
+protected:
+    ~RegistryTest() override {
+        Registry cleanup;
+        cleanup.DeleteKey(key_);
+    }
+    std::string key_ = ScratchKey("");
+};
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ERegistryException& e) {
+        return e.Message();
+    }
+    return "no error";
+}
+
+}  // namespace
+
+TEST_F(RegistryTest, WritesAndReadsValues) {
+    Registry reg;
+    EXPECT_FALSE(reg.KeyExists(key_));
+    EXPECT_FALSE(reg.OpenKey(key_, false));
+    ASSERT_TRUE(reg.OpenKey(key_, true));
+    EXPECT_TRUE(reg.KeyExists(key_));
+    reg.WriteString("DisplayName", "Veridane");
+    reg.WriteString("Empty", "");
+    reg.WriteInteger("NoModify", 1);
+    reg.WriteInteger("Negative", -5);
+    reg.CloseKey();
+
+    Registry again;
+    ASSERT_TRUE(again.OpenKey("\\" + key_, false));
+    EXPECT_EQ(again.ReadString("DisplayName"), "Veridane");
+    EXPECT_EQ(again.ReadString("Empty"), "");
+    EXPECT_TRUE(again.ValueExists("Empty"));
+    EXPECT_EQ(again.ReadInteger("NoModify"), 1);
+    EXPECT_EQ(again.ReadInteger("Negative"), -5);
+    EXPECT_EQ(again.ReadString("Missing"), "");
+    EXPECT_FALSE(again.ValueExists("Missing"));
+}
+
+TEST_F(RegistryTest, ValuesOfTheWrongTypeRaise) {
+    Registry reg;
+    ASSERT_TRUE(reg.OpenKey(key_, true));
+    reg.WriteInteger("Number", 3);
+    reg.WriteString("Text", "3");
+    EXPECT_EQ(ErrorOf([&] { reg.ReadString("Number"); }), "Invalid data type for 'Number'");
+    EXPECT_EQ(ErrorOf([&] { reg.ReadInteger("Text"); }), "Invalid data type for 'Text'");
+    EXPECT_THROW(reg.ReadInteger("Missing"), ERegistryException);
+}
+
+TEST_F(RegistryTest, ExpandableStringsAreReadAsStored) {
+    Registry reg;
+    ASSERT_TRUE(reg.OpenKey(key_, true));
+    HKEY raw = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &raw),
+              ERROR_SUCCESS);
+    const char path[] = "%SystemRoot%\\System32";
+    RegSetValueExA(raw, "Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path), sizeof(path));
+    RegCloseKey(raw);
+    EXPECT_EQ(reg.ReadString("Path"), "%SystemRoot%\\System32");
+}
+
+TEST_F(RegistryTest, DeleteKeyRemovesItsSubkeys) {
+    {
+        Registry reg;
+        ASSERT_TRUE(reg.OpenKey(key_ + "\\Child\\Grandchild", true));
+        reg.WriteString("Value", "x");
+        ASSERT_TRUE(reg.OpenKey(key_ + "\\Sibling", true));
+        reg.WriteString("Value", "y");
+    }
+    Registry reg;
+    EXPECT_TRUE(reg.DeleteKey(key_));
+    EXPECT_FALSE(reg.KeyExists(key_));
+    EXPECT_FALSE(reg.KeyExists(key_ + "\\Child"));
+    EXPECT_FALSE(reg.DeleteKey(key_));
+}
+
+// The local machine's software keys differ between the views: the 32-bit one lies below
+// Wow6432Node, where a 32-bit program's keys go on 64-bit Windows.
+TEST(Registry, UsesThe32BitViewOfTheLocalMachine) {
+    std::string key = ScratchKey("Machine");
+    Registry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(key, true));
+    reg.WriteString("View", "32");
+    reg.CloseKey();
+    EXPECT_TRUE(RawKeyExists(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY));
+    EXPECT_FALSE(RawKeyExists(HKEY_LOCAL_MACHINE, key, KEY_WOW64_64KEY));
+    EXPECT_TRUE(reg.DeleteKey(key));
+    EXPECT_FALSE(RawKeyExists(HKEY_LOCAL_MACHINE, key, KEY_WOW64_32KEY));
+}
+
+TEST(Registry, WithoutAnOpenKeyReadsNothingAndWritesRaise) {
+    Registry reg;
+    EXPECT_EQ(reg.ReadString("Anything"), "");
+    EXPECT_FALSE(reg.ValueExists("Anything"));
+    EXPECT_EQ(ErrorOf([&] { reg.WriteString("Name", "x"); }), "Failed to set data for 'Name'");
+    EXPECT_FALSE(reg.DeleteKey(""));
+}

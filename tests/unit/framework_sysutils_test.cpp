@@ -1,0 +1,163 @@
+// Small text, number, path, folder and date routines.
+#include "Exception.h"
+#include "SysUtils.h"
+#include "TestSupport.h"
+#include <gtest/gtest.h>
+#include <climits>
+
+namespace {
+
+SYSTEMTIME Time(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms = 0) {
+    SYSTEMTIME st = {};
+    st.wYear = year;
+    st.wMonth = month;
+    st.wDay = day;
+    st.wHour = hour;
+    st.wMinute = minute;
+    st.wSecond = second;
+    st.wMilliseconds = ms;
+    return st;
+}
+
+std::string SystemDate(const SYSTEMTIME& st) {
+    char text[100] = {};
+    GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, text, sizeof(text));
+    return text;
+}
+
+std::string SystemTime(const SYSTEMTIME& st) {
+    char text[100] = {};
+    GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, text, sizeof(text));
+    return text;
+}
+
+}  // namespace
+
+TEST(DateTimeToStr, ShortDateBlankLongTime) {
+    SYSTEMTIME st = Time(2026, 12, 16, 15, 4, 5, 789);
+    EXPECT_EQ(DateTimeToStr(st), SystemDate(st) + " " + SystemTime(st));
+    // The locale of the test machine is English (United States).
+    EXPECT_EQ(DateTimeToStr(st), "12/16/2026 3:04:05 PM");
+    EXPECT_EQ(DateTimeToStr(Time(2027, 1, 2, 0, 0, 1)), "1/2/2027 12:00:01 AM");
+}
+
+// Hours, minutes and seconds all zero leave the time out; the milliseconds are never shown
+// and do not count.
+TEST(DateTimeToStr, MidnightIsTheDateAlone) {
+    SYSTEMTIME midnight = Time(2026, 12, 16, 0, 0, 0);
+    EXPECT_EQ(DateTimeToStr(midnight), SystemDate(midnight));
+    EXPECT_EQ(DateTimeToStr(midnight), "12/16/2026");
+    EXPECT_EQ(DateTimeToStr(Time(2026, 12, 16, 0, 0, 0, 500)), "12/16/2026");
+    EXPECT_EQ(DateTimeToStr(Time(2026, 12, 16, 12, 0, 0)), "12/16/2026 12:00:00 PM");
+}
+
+TEST(DateTimeToStr, NowToStrIsTodaysText) {
+    SYSTEMTIME before;
+    GetLocalTime(&before);
+    std::string now = NowToStr();
+    EXPECT_EQ(now.rfind(SystemDate(before), 0), 0u) << now;
+}
+
+TEST(SystemTimeToDateTime, CountsDaysSince30December1899) {
+    EXPECT_DOUBLE_EQ(SystemTimeToDateTime(Time(1899, 12, 30, 0, 0, 0)), 0.0);
+    EXPECT_DOUBLE_EQ(SystemTimeToDateTime(Time(1900, 1, 1, 0, 0, 0)), 2.0);
+    EXPECT_DOUBLE_EQ(SystemTimeToDateTime(Time(2000, 1, 1, 18, 0, 0)), 36526.75);
+    EXPECT_DOUBLE_EQ(SystemTimeToDateTime(Time(2024, 3, 1, 12, 0, 0)), 45352.5);
+    EXPECT_GT(Now(), 45000.0);
+}
+
+// Like the VCL's StrToIntDef: no blanks allowed, decimal with a sign, hexadecimal after
+// "$", "0x" or "0X" (all 32 bits may be used), anything else the default.
+TEST(StrToIntDef, Table) {
+    const int def = -999;
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"0", 0},            {"42", 42},           {"-42", -42},         {"+42", 42},
+        {"007", 7},          {"2147483647", 2147483647}, {"-2147483648", INT_MIN},
+        {"2147483648", def}, {"$10", 16},          {"0x10", 16},         {"0X1a", 26},
+        {"$FFFFFFFF", -1},   {"-$10", -16},        {"$100000000", def},  {"", def},
+        {" 5", def},         {"5 ", def},          {"5x", def},          {"x5", def},
+        {"0x", def},         {"$", def},           {"-", def},           {"1.5", def},
+        {"true", def},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StrToIntDef(c.text, def), c.expected) << "'" << c.text << "'";
+}
+
+TEST(FloatToStr, ShortestFormWithTheUsersSeparator) {
+    const std::string sep(1, DecimalSeparator());
+    EXPECT_EQ(FloatToStr(2.0), "2");
+    EXPECT_EQ(FloatToStr(3.5), "3" + sep + "5");
+    EXPECT_EQ(FloatToStr(4.5), "4" + sep + "5");
+    EXPECT_EQ(FloatToStr(-0.25), "-0" + sep + "25");
+    EXPECT_EQ(FloatToStr(0.1), "0" + sep + "1");
+    EXPECT_EQ(FloatToStr(4.72), "4" + sep + "72");
+    EXPECT_EQ(FloatToStr(1e20), "1E20");
+    EXPECT_EQ(FloatToStr(0.0), "0");
+}
+
+TEST(Texts, TrimCaseAndReplace) {
+    EXPECT_EQ(Trim(" \t\r\n text \x01"), "text");
+    EXPECT_EQ(Trim(""), "");
+    EXPECT_EQ(TrimRight("  text \r\n"), "  text");
+    EXPECT_EQ(UpperCase("abc-XYZ-\xe9"), "ABC-XYZ-\xe9");
+    EXPECT_EQ(LowerCase("ABC-xyz"), "abc-xyz");
+    EXPECT_TRUE(SameText("Word.EXE", "word.exe"));
+    EXPECT_FALSE(SameText("word", "words"));
+    EXPECT_TRUE(StartsWithIgnoreCase("%APPDATA%\\x", "%AppData%"));
+    EXPECT_FALSE(StartsWithIgnoreCase("%App", "%AppData%"));
+    EXPECT_EQ(ReplaceAllIgnoreCase("%appdata%\\a;%APPDATA%\\b", "%AppData%", "C:\\Data"), "C:\\Data\\a;C:\\Data\\b");
+    EXPECT_EQ(ReplaceAll("a|b|c", "|", "\r"), "a\rb\rc");
+    EXPECT_EQ(ReplaceAll("{Mail} {mail}", "{Mail}", "x@y"), "x@y {mail}");
+    EXPECT_EQ(ReplaceAll("aaa", "", "b"), "aaa");
+    EXPECT_EQ(IntToStr(-12345678901LL), "-12345678901");
+}
+
+TEST(Paths, FolderNameAndExtension) {
+    EXPECT_EQ(ExtractFilePath("C:\\Kit\\Setup.exe"), "C:\\Kit\\");
+    EXPECT_EQ(ExtractFilePath("C:Setup.exe"), "C:");
+    EXPECT_EQ(ExtractFilePath("Setup.exe"), "");
+    EXPECT_EQ(ExtractFileName("C:\\Kit\\Setup.exe"), "Setup.exe");
+    EXPECT_EQ(ExtractFileName("C:\\Kit\\"), "");
+    EXPECT_EQ(ExtractFileExt("C:\\Kit\\Setup.tar.gz"), ".gz");
+    EXPECT_EQ(ExtractFileExt("C:\\Kit.d\\Setup"), "");
+    EXPECT_EQ(ExtractFileExt("file."), ".");
+    EXPECT_EQ(ChangeFileExt("C:\\Kit\\Setup.exe", ".log"), "C:\\Kit\\Setup.log");
+    EXPECT_EQ(ChangeFileExt("C:\\Kit.d\\Setup", ".log"), "C:\\Kit.d\\Setup.log");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("C:\\Kit"), "C:\\Kit\\");
+    EXPECT_EQ(IncludeTrailingPathDelimiter("C:\\Kit\\"), "C:\\Kit\\");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("C:\\Kit\\\\"), "C:\\Kit\\");
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("C:\\Kit"), "C:\\Kit");
+}
+
+TEST(Folders, ForceDirectoriesCreatesEveryMissingParent) {
+    ScratchDir dir;
+    std::string deep = dir.File("a\\b\\c");
+    EXPECT_TRUE(ForceDirectories(deep + "\\"));
+    EXPECT_TRUE(DirectoryExists(deep));
+    EXPECT_TRUE(ForceDirectories(deep));
+    EXPECT_FALSE(FileExists(deep));
+    EXPECT_TRUE(CreateDir(dir.File("single")));
+    EXPECT_FALSE(CreateDir(dir.File("x\\y")));
+
+    WriteFileBytes(dir.File("file"), "x");
+    EXPECT_TRUE(FileExists(dir.File("file")));
+    EXPECT_FALSE(DirectoryExists(dir.File("file")));
+    EXPECT_FALSE(ForceDirectories(dir.File("file\\sub")));
+}
+
+TEST(Folders, ForceDirectoriesOfAnEmptyNameRaises) {
+    try {
+        ForceDirectories("");
+        FAIL() << "no exception";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Unable to create directory");
+    }
+}
+
+TEST(Folders, CurrentDirIsTheProcessFolder) {
+    char expected[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, expected);
+    EXPECT_EQ(GetCurrentDir(), expected);
+}

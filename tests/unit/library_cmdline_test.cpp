@@ -1,0 +1,143 @@
+// Command-line switches: the switch syntax on given argument lists, and the program's own
+// arguments as the platform splits them (checked in a child run of this test exe).
+#include "MyLib.h"
+#include "TestSupport.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+// Gives the command-line routines an argument list while it lives.
+class GivenArgs {
+public:
+    GivenArgs(std::initializer_list<std::string> args) {
+        for (const std::string& arg : args) list_.Add(arg);
+        SetCmdLineArgs(&list_);
+    }
+    ~GivenArgs() { SetCmdLineArgs(nullptr); }
+
+private:
+    StringList list_;
+};
+
+struct SwitchCase {
+    std::vector<std::string> args;
+    std::string name;
+    int position;
+    std::string value;
+};
+
+}  // namespace
+
+TEST(CmdSwitch, TableOfArgumentLists) {
+    const std::string longValue(300, 'v');
+    const std::vector<SwitchCase> cases = {
+        {{"/unzipfolder=D:\\Kit"}, "UnZipFolder", 1, "D:\\Kit"},
+        {{"-UnZipFolderD:\\Kit"}, "UnZipFolder", 1, "D:\\Kit"},
+        {{"\\UNZIPFOLDER=D:\\Kit"}, "UnZipFolder", 1, "D:\\Kit"},
+        {{"/UnZipFolder:D:\\Kit"}, "UnZipFolder", 1, ":D:\\Kit"},
+        {{"/UnZipFolder==x"}, "UnZipFolder", 1, "=x"},
+        {{"/UnZipFolders=x"}, "UnZipFolder", 1, "s=x"},
+        {{"/UnZipFolder"}, "UnZipFolder", 1, ""},
+        {{"/UnZipFolder="}, "UnZipFolder", 1, ""},
+        {{"-Zorvek"}, "Zorvek", 1, ""},
+        // Without "-", "/" or "\" in front an argument is never a switch.
+        {{"UnZipFolder=D:\\Kit"}, "UnZipFolder", 0, ""},
+        {{"+UnZipFolder=D:\\Kit"}, "UnZipFolder", 0, ""},
+        {{" /UnZipFolder=D:\\Kit"}, "UnZipFolder", 0, ""},
+        {{"//UnZipFolder=D:\\Kit"}, "UnZipFolder", 0, ""},
+        // Shorter than the name, or the name elsewhere in the argument.
+        {{"/UnZip"}, "UnZipFolder", 0, ""},
+        {{"/x=UnZipFolder"}, "UnZipFolder", 0, ""},
+        {{""}, "UnZipFolder", 0, ""},
+        {{"/"}, "UnZipFolder", 0, ""},
+        // The first match wins; positions count from 1.
+        {{"/Debug", "/UnZipFolder=first", "-UnZipFolder=second"}, "UnZipFolder", 2, "first"},
+        {{"plain", "x", "/Zorvek", "/Zorvek=2"}, "Zorvek", 3, ""},
+        {{"/Debug", "/Dbg"}, "Dbg", 2, ""},
+        // The value is cut to 255 characters, then one "=" is dropped.
+        {{"/UnZipFolder=" + longValue}, "UnZipFolder", 1, std::string(254, 'v')},
+        {{"/UnZipFolder" + longValue}, "UnZipFolder", 1, std::string(255, 'v')},
+        {{"/UnZipFolder" + std::string(255, 'w') + "="}, "UnZipFolder", 1, std::string(255, 'w')},
+        {{"/UnZipFolder" + std::string(254, 'w') + "=="}, "UnZipFolder", 1,
+         std::string(254, 'w') + "="},
+        // No arguments at all.
+        {{}, "UnZipFolder", 0, ""},
+        {{}, "", 0, ""},
+    };
+    for (const SwitchCase& c : cases) {
+        StringList list;
+        for (const std::string& arg : c.args) list.Add(arg);
+        SetCmdLineArgs(&list);
+        std::string value = "left over";
+        int position = FindCmdSwitchValue(c.name, value);
+        int presence = FindCmdSwitch(c.name);
+        SetCmdLineArgs(nullptr);
+        std::string shown = c.args.empty() ? "(none)" : c.args[0].substr(0, 40);
+        EXPECT_EQ(position, c.position) << shown << " name " << c.name;
+        EXPECT_EQ(value, c.value) << shown << " name " << c.name;
+        EXPECT_EQ(presence, c.position) << shown << " name " << c.name;
+    }
+}
+
+TEST(CmdSwitch, ValueIsEmptiedWhenNothingMatches) {
+    GivenArgs args({"/Other=1"});
+    std::string value = "stale";
+    EXPECT_EQ(FindCmdSwitchValue("UnZipFolder", value), 0);
+    EXPECT_EQ(value, "");
+}
+
+TEST(CmdSwitch, NameIsComparedWithoutRegardToCase) {
+    GivenArgs args({"-zORVEK", "/uNzIpFoLdEr=C:\\A b"});
+    std::string value;
+    EXPECT_EQ(FindCmdSwitch("Zorvek"), 1);
+    EXPECT_EQ(FindCmdSwitchValue("UNZIPFOLDER", value), 2);
+    EXPECT_EQ(value, "C:\\A b");
+}
+
+// The child run: reports what the routines find in this exe's own command line.
+TEST(CmdSwitchOwnArgs, ChildReport) {
+    const char* out = std::getenv("KIT_CMDLINE_CHILD_OUT");
+    if (!out) GTEST_SKIP() << "runs only as the child of OwnArgumentsAsThePlatformSplitsThem";
+    std::string value;
+    int unzip = FindCmdSwitchValue("UnZipFolder", value);
+    std::string report = std::to_string(unzip) + "|" + value + "|" +
+                         std::to_string(FindCmdSwitch("Zorvek")) + "|" +
+                         std::to_string(FindCmdSwitch("Missing"));
+    WriteFileBytes(out, report);
+}
+
+TEST(CmdSwitchOwnArgs, OwnArgumentsAsThePlatformSplitsThem) {
+    ScratchDir dir;
+    std::string reportPath = dir.File("report.txt");
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    // Argument 1 is the filter; the quoted folder keeps its blank and loses its quotes.
+    std::string commandLine = std::string("\"") + exe +
+                              "\" --gtest_filter=CmdSwitchOwnArgs.ChildReport"
+                              " \"/UnZipFolder=C:\\My Kit\" plain -zorvek /UnZipFolder=second";
+    SetEnvironmentVariableA("KIT_CMDLINE_CHILD_OUT", reportPath.c_str());
+    STARTUPINFOA si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &si, &pi);
+    SetEnvironmentVariableA("KIT_CMDLINE_CHILD_OUT", nullptr);
+    ASSERT_TRUE(started);
+    DWORD waited = WaitForSingleObject(pi.hProcess, 120000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    ASSERT_EQ(waited, WAIT_OBJECT_0);
+    EXPECT_EQ(ReadFileBytes(reportPath), "2|C:\\My Kit|4|0");
+}
+
+TEST(CmdSwitchOwnArgs, SetCmdLineArgsNullGivesTheProgramsOwnArgumentsBack) {
+    {
+        GivenArgs args({"/Zorvek"});
+        EXPECT_EQ(FindCmdSwitch("Zorvek"), 1);
+    }
+    // The test exe runs without such a switch.
+    EXPECT_EQ(FindCmdSwitch("Zorvek"), 0);
+}

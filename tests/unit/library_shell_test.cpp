@@ -1,0 +1,332 @@
+// Starting programs and documents through the shell and waiting for them, on copies of the
+// recorder and waiter fixtures; COM server registration through the prefix's own regsvr32.
+#include "LibraryTestHelpers.h"
+#include "MyLib.h"
+#include "SysUtils.h"
+#include <gtest/gtest.h>
+
+using kittest::CopyFixture;
+using kittest::CurrentFolder;
+using kittest::FileAssociation;
+using kittest::ReadLines;
+using kittest::RecorderRuns;
+using kittest::RunningWaiter;
+using kittest::ShellBoxAnswerer;
+using kittest::WaitForFile;
+
+namespace {
+
+// A copy of the recorder at the path given that exits with the code given, after a pause
+// that keeps it running while the caller is meant to wait.
+void PlaceRecorder(const std::string& exe, const std::string& exitCode = "0", int delayMs = 0) {
+    CopyFixture("recorder.exe", exe);
+    std::string base = exe.substr(0, exe.rfind('.'));
+    WriteFileBytes(base + ".exitcode", exitCode);
+    if (delayMs > 0) WriteFileBytes(base + ".delay", std::to_string(delayMs));
+}
+
+std::string TrimmedRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+// Counts the timer ticks and posted messages of a window of its own.
+class CountingWindow {
+public:
+    CountingWindow() {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = WndProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "KitShellTestCounter";
+        RegisterClassA(&wc);
+        hwnd_ = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetTimer(hwnd_, 1, 20, nullptr);
+    }
+    ~CountingWindow() {
+        KillTimer(hwnd_, 1);
+        DestroyWindow(hwnd_);
+    }
+    int ticks = 0;
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<CountingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        if (self && msg == WM_TIMER) {
+            ++self->ticks;
+            return 0;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+    HWND hwnd_ = nullptr;
+};
+
+}  // namespace
+
+// ---- SystemErrorText -------------------------------------------------------------------
+
+TEST(SystemErrorText, SystemMessageWithoutItsClosingStopsAndBreaks) {
+    for (DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_INVALID_FUNCTION}) {
+        char raw[256] = {};
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      raw, sizeof(raw), nullptr);
+        ASSERT_GT(length, 0u) << code;
+        std::string text = SystemErrorText(code);
+        ASSERT_FALSE(text.empty()) << code;
+        std::string full(raw, length);
+        EXPECT_EQ(full.compare(0, text.size(), text), 0) << code << ": " << text;
+        char last = text.back();
+        EXPECT_TRUE(last != '.' && last != ' ' && last != '\r' && last != '\n') << code << ": " << text;
+        EXPECT_EQ(full.find_first_not_of(". \r\n\t", text.size()), std::string::npos) << code << ": " << full;
+    }
+}
+
+TEST(SystemErrorText, UnknownCodeGivesEmptyText) {
+    EXPECT_EQ(SystemErrorText(0x2000FFFF), "");
+}
+
+// ---- ShellOpenFile ---------------------------------------------------------------------
+
+TEST(ShellOpenErrorText, EveryShellResultOfThirtyTwoOrLess) {
+    const std::vector<std::pair<int, std::string>> table = {
+        {0, "The operating system is out of memory or resources"},
+        {2, "The specified file was not found"},
+        {3, "The specified path was not found"},
+        {5, "The operating system denied access to the specified file"},
+        {8, "There was not enough memory to complete the operation"},
+        {11, "The .EXE file is invalid (non-Win32 .EXE or error in .EXE image)"},
+        {26, "A sharing violation occurred"},
+        {27, "The filename association is incomplete or invalid"},
+        {28, "The DDE transaction could not be completed because the request  timed out"},
+        {29, "The DDE transaction failed"},
+        {30, "The DDE transaction could not be completed because other DDE  transactions were being processed"},
+        {31, "There is no application associated with the given filename extension"},
+        {32, "The specified dynamic-link library was not found"},
+        {1, "Error: 1"},
+        {4, "Error: 4"},
+        {6, "Error: 6"},
+        {25, "Error: 25"},
+        {-1, "Error: -1"},
+        {-2147483647 - 1, "Error: -2147483648"},
+    };
+    for (const auto& row : table) EXPECT_EQ(ShellOpenErrorText(row.first), row.second) << row.first;
+}
+
+struct OpenCase {
+    std::string file;        // below the scratch folder
+    std::string recorder;    // the program that runs, below the scratch folder
+    bool viaAssociation;     // started as the handler of the test's own file type
+    bool getsParameters;     // the caller's parameters reach the program
+    int show;                // the show command the program gets
+};
+
+TEST(ShellOpenFile, ProgramsGetParametersAndShowOthersAreHiddenWithout) {
+    ScratchDir dir;
+    std::string handler = dir.File("handler.exe");
+    PlaceRecorder(handler);
+    FileAssociation type("kitdoc", "\"" + handler + "\" \"%1\" %*");
+    CreateDirectoryA(dir.File("tools.exe").c_str(), nullptr);
+    CreateDirectoryA(dir.File("upper").c_str(), nullptr);
+
+    const std::vector<OpenCase> cases = {
+        {"setup.Exe", "setup.Exe", false, true, SW_SHOWNORMAL},
+        {"upper\\SETUP.EXE", "upper\\SETUP.EXE", false, true, SW_SHOWNORMAL},
+        {"readme" + type.Extension(), "handler.exe", true, false, SW_HIDE},
+        {"archive.exe" + type.Extension(), "handler.exe", true, false, SW_HIDE},
+        // No extension: the shell finds tools.exe\runme.exe; the folder's ".exe" does not count.
+        {"tools.exe\\runme", "tools.exe\\runme.exe", false, false, SW_HIDE},
+    };
+    for (const OpenCase& c : cases) {
+        std::string file = dir.File(c.file);
+        std::string recorder = dir.File(c.recorder);
+        if (c.viaAssociation)
+            WriteFileBytes(file, "document");
+        else
+            PlaceRecorder(recorder);
+        for (const char* record : {".args.txt", ".show.txt", ".cmdline.txt", ".cwd.txt"})
+            DeleteFileA((recorder + record).c_str());
+
+        std::string errorText = "left over";
+        ShellOpenFile(file, "/S /D=x", errorText);
+        EXPECT_EQ(errorText, "") << c.file;
+        ASSERT_TRUE(WaitForFile(recorder + ".args.txt")) << c.file;
+        RecorderRuns runs(recorder);
+        ASSERT_EQ(runs.args.size(), 1u) << c.file;
+        std::string expectedArgs = c.viaAssociation ? "\"" + file + "\"" : "";
+        if (c.getsParameters) expectedArgs = "/S /D=x";
+        EXPECT_EQ(TrimmedRight(runs.args[0]), expectedArgs) << c.file;
+        EXPECT_EQ(runs.shows, std::vector<std::string>{std::to_string(c.show)}) << c.file;
+    }
+}
+
+TEST(ShellOpenFile, MissingProgramGivesTheTableText) {
+    ScratchDir dir;
+    ShellBoxAnswerer boxes;
+    std::string errorText;
+    ShellOpenFile(dir.File("missing.exe"), "/S", errorText);
+    EXPECT_EQ(errorText, "The specified file was not found");
+}
+
+// ---- ShellExecAndWait ------------------------------------------------------------------
+
+TEST(ShellExecAndWait, WaitsForTheProgramAndGivesItsExitCode) {
+    const std::vector<std::pair<std::string, DWORD>> exitCodes = {
+        {"0", 0}, {"3", 3}, {"0xC0000005", 0xC0000005}};
+    for (const auto& row : exitCodes) {
+        ScratchDir dir;
+        std::string exe = dir.File("installer.exe");
+        PlaceRecorder(exe, row.first, 300);
+        DWORD exitCode = 0xDEADBEEF;
+        std::string errorText = "left over";
+        ShellExecAndWait(exe, "/S", true, exitCode, errorText);
+        EXPECT_EQ(errorText, "") << row.first;
+        EXPECT_EQ(exitCode, row.second) << row.first;
+        // The program has run to its end before the call returned.
+        RecorderRuns runs(exe);
+        EXPECT_EQ(runs.args, std::vector<std::string>{"/S"}) << row.first;
+        EXPECT_EQ(runs.shows, std::vector<std::string>{std::to_string(SW_SHOWNORMAL)}) << row.first;
+    }
+}
+
+TEST(ShellExecAndWait, ExitCodeNotWantedIsNeverWritten) {
+    ScratchDir dir;
+    std::string exe = dir.File("installer.exe");
+    PlaceRecorder(exe, "3", 300);
+    DWORD exitCode = 12345;
+    std::string errorText;
+    ShellExecAndWait(exe, "/tlb /codebase", false, exitCode, errorText);
+    EXPECT_EQ(errorText, "");
+    EXPECT_EQ(exitCode, 12345u);
+    EXPECT_EQ(RecorderRuns(exe).args, std::vector<std::string>{"/tlb /codebase"});
+}
+
+TEST(ShellExecAndWait, WindowMessagesAreProcessedWhileWaiting) {
+    ScratchDir dir;
+    std::string exe = dir.File("slow.exe");
+    PlaceRecorder(exe, "0", 1000);
+    CountingWindow window;
+    DWORD exitCode = 0;
+    std::string errorText;
+    ShellExecAndWait(exe, "", true, exitCode, errorText);
+    EXPECT_EQ(errorText, "");
+    EXPECT_GT(window.ticks, 0);
+}
+
+TEST(ShellExecAndWait, FailedStartGivesTheSystemText) {
+    ScratchDir dir;
+    ShellBoxAnswerer boxes;
+    DWORD exitCode = 777;
+    std::string errorText;
+    ShellExecAndWait(dir.File("missing.exe"), "/S", true, exitCode, errorText);
+    EXPECT_EQ(errorText, SystemErrorText(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(errorText.empty());
+    EXPECT_EQ(exitCode, 777u);
+    // The shell reported the failure in its own box, as nothing asked it not to.
+    std::vector<ShellBoxAnswerer::Box> shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Error");
+}
+
+TEST(ShellExecAndWait, DocumentHandedToARunningProgramDoesNotWait) {
+    ScratchDir dir;
+    std::string server = dir.File("kitdde" + std::to_string(GetCurrentProcessId()) + ".exe");
+    CopyFixture("waiter.exe", server);
+    std::string service = ExtractFileName(server).substr(0, ExtractFileName(server).size() - 4);
+    FileAssociation type("kitdde", "\"" + server + "\" \"%1\"", "[open(\"%1\")]", service);
+    std::string document = dir.File("letter" + type.Extension());
+    WriteFileBytes(document, "document");
+
+    RunningWaiter waiter(server);
+    ASSERT_TRUE(waiter.Started());
+    DWORD exitCode = 4242;
+    std::string errorText = "left over";
+    ShellExecAndWait(document, "", true, exitCode, errorText);
+    EXPECT_EQ(errorText, "");
+    EXPECT_EQ(exitCode, 4242u);
+    // The running program got the document and is still running: no second start.
+    std::vector<std::string> lines = ReadLines(server + ".args.txt");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "DDE [open(\"" + document + "\")]");
+}
+
+// ---- ExecHiddenAndWait -----------------------------------------------------------------
+
+TEST(ExecHiddenAndWait, RunsHiddenAndWaitsForTheEnd) {
+    ScratchDir dir;
+    std::string exe = dir.File("helper.exe");
+    PlaceRecorder(exe, "5", 300);
+    CountingWindow window;
+    EXPECT_TRUE(ExecHiddenAndWait(exe, "one \"two three\""));
+    RecorderRuns runs(exe);
+    EXPECT_EQ(runs.args, std::vector<std::string>{"one \"two three\""});
+    EXPECT_EQ(runs.shows, std::vector<std::string>{std::to_string(SW_HIDE)});
+    EXPECT_GT(window.ticks, 0);
+}
+
+TEST(ExecHiddenAndWait, FailedStartAnswersFalse) {
+    ScratchDir dir;
+    ShellBoxAnswerer boxes;
+    EXPECT_FALSE(ExecHiddenAndWait(dir.File("missing.exe"), ""));
+}
+
+// ---- RegisterOleServer -----------------------------------------------------------------
+
+TEST(RegisterOleServer, RegistersAndUnregistersThroughRegsvr32) {
+    ScratchDir dir;
+    std::string folder = dir.File("Common Files");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string dll = folder + "\\grid control.dll";
+    CopyFixture("comserver.dll", dll);
+
+    EXPECT_TRUE(RegisterOleServer(dll, false));
+    EXPECT_TRUE(PathExists(dll + ".registered"));
+    EXPECT_FALSE(PathExists(dll + ".unregistered"));
+
+    EXPECT_TRUE(RegisterOleServer(dll, true));
+    EXPECT_FALSE(PathExists(dll + ".registered"));
+    EXPECT_TRUE(PathExists(dll + ".unregistered"));
+}
+
+TEST(RegisterOleServer, PassesSwitchesAndTheQuotedFileToRegsvr32) {
+    ScratchDir dir;
+    std::string dll = dir.File("my control.ocx");
+    CopyFixture("comserver.dll", dll);
+    // A stand-in regsvr32 in the current folder, which the shell searches before the system's.
+    std::string regsvr32 = dir.File("regsvr32.exe");
+    PlaceRecorder(regsvr32);
+    CurrentFolder current(dir.Path());
+
+    EXPECT_TRUE(RegisterOleServer(dll, false));
+    EXPECT_TRUE(RegisterOleServer(dll, true));
+    RecorderRuns runs(regsvr32);
+    EXPECT_EQ(runs.args, (std::vector<std::string>{"/s \"" + dll + "\"", "/u /s \"" + dll + "\""}));
+    ASSERT_EQ(runs.commandLines.size(), 2u);
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(runs.commandLines[0], "  /s \"" + dll + "\"")) << runs.commandLines[0];
+    EXPECT_TRUE(endsWith(runs.commandLines[1], "  /u /s \"" + dll + "\"")) << runs.commandLines[1];
+    EXPECT_EQ(runs.shows, (std::vector<std::string>{"0", "0"}));
+}
+
+TEST(RegisterOleServer, LibraryWithoutEntryPointAnswersTrueAndStartsNothing) {
+    ScratchDir dir;
+    std::string dll = dir.File("plain.dll");
+    CopyFixture("nocomserver.dll", dll);
+    std::string regsvr32 = dir.File("regsvr32.exe");
+    PlaceRecorder(regsvr32);
+    CurrentFolder current(dir.Path());
+
+    EXPECT_TRUE(RegisterOleServer(dll, false));
+    EXPECT_TRUE(RegisterOleServer(dll, true));
+    EXPECT_FALSE(PathExists(regsvr32 + ".args.txt"));
+}
+
+TEST(RegisterOleServer, FileThatIsNoLibraryAnswersFalse) {
+    ScratchDir dir;
+    WriteFileBytes(dir.File("broken.dll"), "not a library");
+    EXPECT_FALSE(RegisterOleServer(dir.File("missing.dll"), false));
+    EXPECT_FALSE(RegisterOleServer(dir.File("broken.dll"), false));
+}

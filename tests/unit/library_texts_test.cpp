@@ -1,0 +1,121 @@
+// Text and string-list routines.
+#include "MyLib.h"
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines(const StringList& list) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
+    return lines;
+}
+
+}  // namespace
+
+TEST(StripLeadingChar, RemovesOneLeadingOccurrence) {
+    const struct {
+        std::string text;
+        char c;
+        std::string result;
+    } cases[] = {
+        {"\\\\Folder", '\\', "\\Folder"},
+        {"\\Folder", '\\', "Folder"},
+        {"Folder\\", '\\', "Folder\\"},
+        {"\\", '\\', ""},
+        {"", '\\', ""},
+        {"xFolder", 'X', "xFolder"},
+        {" \\Folder", '\\', " \\Folder"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StripLeadingChar(c.text, c.c), c.result) << "text " << c.text;
+}
+
+TEST(IfThenStr, PicksByCondition) {
+    EXPECT_EQ(IfThenStr(true, "yes", "no"), "yes");
+    EXPECT_EQ(IfThenStr(false, "yes", "no"), "no");
+    EXPECT_EQ(IfThenStr(false, "yes", ""), "");
+}
+
+TEST(CrToSpace, EachCarriageReturnBecomesOneBlank) {
+    const struct {
+        std::string text;
+        std::string result;
+    } cases[] = {
+        {"a\r\nb", "a \nb"},
+        {"a\rb\rc", "a b c"},
+        {"a\nb", "a\nb"},
+        {"\r\r", "  "},
+        {"", ""},
+        {"no breaks", "no breaks"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CrToSpace(c.text), c.result);
+}
+
+TEST(ExtractQuoted, TextUpToTheNextQuote) {
+    const struct {
+        std::string text;
+        int start;
+        std::string result;
+    } cases[] = {
+        {"\"C:\\Kit\\a.txt\"", 1, "C:\\Kit\\a.txt"},
+        {"\"first\" \"second\"", 1, "first"},
+        {"\"first\",\"second\"", 1, "first"},
+        {"  \"with blanks inside \"  ", 1, "with blanks inside "},
+        {"\t\r\n\"x y\"\r\n", 1, "x y"},
+        {"\"no closing quote", 1, ""},
+        {"\"\"", 1, ""},
+        {"\"\"\"", 1, ""},
+        {"\"a\"", 1, "a"},
+        {"", 1, ""},
+        {"   ", 1, ""},
+        {"\"", 1, ""},
+        // The character at position start is not examined.
+        {"xab\"", 1, "ab"},
+        {"\"a\"b\"", 2, ""},
+        {"\"ab\"cd\"", 4, "cd"},
+        {"\"ab\"", 10, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExtractQuoted(c.text, c.start), c.result) << "text [" << c.text << "] start " << c.start;
+}
+
+TEST(SplitString, PiecesBetweenDelimitersAreAppended) {
+    const struct {
+        std::string text;
+        bool upperCase;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"a;;b;", false, {"a", "", "b"}},
+        {"a;;b", false, {"a", "", "b"}},
+        {";a", false, {"", "a"}},
+        {";", false, {""}},
+        {";;", false, {"", ""}},
+        {"", false, {}},
+        {"single", false, {"single"}},
+        {" English ; en-US ;", false, {" English ", " en-US "}},
+        {"Deutsch;de;\xE4" "bc", true, {"DEUTSCH", "DE", "\xE4" "BC"}},
+        {"MiXed;abc", false, {"MiXed", "abc"}},
+    };
+    for (const auto& c : cases) {
+        StringList list;
+        SplitString(c.text, ';', list, c.upperCase);
+        EXPECT_EQ(Lines(list), c.lines) << "text [" << c.text << "]";
+    }
+}
+
+TEST(SplitString, AppendsWithoutClearing) {
+    StringList list;
+    list.Add("kept");
+    SplitString("x,y", ',', list, false);
+    EXPECT_EQ(Lines(list), (std::vector<std::string>{"kept", "x", "y"}));
+}
+
+TEST(StripNamesFromList, LinesWithEqualsKeepWhatFollowsTheFirst) {
+    StringList list;
+    for (const char* line : {"key=a=b", "=x", "no equals", "", "k=", "Copy1=copy \"a\" \"b\""})
+        list.Add(line);
+    StripNamesFromList(list);
+    EXPECT_EQ(Lines(list),
+              (std::vector<std::string>{"a=b", "x", "no equals", "", "", "copy \"a\" \"b\""}));
+}

@@ -1,0 +1,493 @@
+// The file-command interpreter of the setup window: every command word, the silent switch,
+// the arguments, the log lines and the flag; the installation of the files with its two
+// fall-back copies.
+#include "LibraryTestHelpers.h"
+#include "frmMainSetup.h"
+#include "MyLib.h"
+#include "SysUtils.h"
+#include "TestSupport.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char kUnknownCommand[] =
+    "  Unknown File Command (copy, overwrite, delete, rename, fileexists, folderexists, exec, execandwait): ";
+
+// "{U}" stands for the unzip folder, "{A}" for the AppData folder, "{I}" for the install
+// folder and "{S}" for the scratch folder of the test.
+struct Folders {
+    std::string scratch, unzip, appData, install;
+    std::string Fill(const std::string& text) const {
+        std::string result = ReplaceAll(text, "{U}", unzip);
+        result = ReplaceAll(result, "{A}", appData);
+        result = ReplaceAll(result, "{I}", install);
+        return ReplaceAll(result, "{S}", scratch);
+    }
+};
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    FileCommandsTest() {
+        ReportLogError = true;
+        folders.scratch = dir.Path();
+        folders.unzip = dir.File("unzip");
+        folders.appData = dir.File("appdata");
+        folders.install = folders.appData + "\\Veridane";
+        CreateDirectoryA(folders.unzip.c_str(), nullptr);
+        CreateDirectoryA(folders.appData.c_str(), nullptr);
+        CreateDirectoryA(folders.install.c_str(), nullptr);
+        dlg.LogFile = dir.File("VeridanSetup.log");
+        dlg.UnZipFolder = folders.unzip;
+        dlg.AppDataDir = folders.appData;
+        dlg.InstallDir = folders.install;
+        dlg.FolderName = "Veridane";
+        dlg.FilesInst = new StringList;
+    }
+
+    // Writes a file below the scratch folder ("{U}\\a.txt"), creating its folders.
+    void Put(const std::string& path, const std::string& bytes) {
+        std::string full = folders.Fill(path);
+        ForceDirectories(ExtractFilePath(full));
+        WriteFileBytes(full, bytes);
+    }
+
+    std::vector<std::string> Run(const std::vector<std::string>& entries) {
+        StringList list;
+        for (const std::string& entry : entries) list.Add(folders.Fill(entry));
+        dlg.ExecuteFileCommands(list, "FilesInst");
+        return LogTexts(dlg.LogFile);
+    }
+
+    // The log a run gives: the header, then the lines given, where "#n" stands for the
+    // command line of entry n.
+    std::vector<std::string> Expected(const std::vector<std::string>& entries,
+                                      const std::vector<std::string>& lines) {
+        std::vector<std::string> result;
+        result.push_back("Executing inifile [FilesInst] commands (" + std::to_string(entries.size()) + ")...");
+        for (const std::string& line : lines) {
+            if (!line.empty() && line[0] == '#') {
+                int n = std::stoi(line.substr(1));
+                std::string entry = folders.Fill(entries[n - 1]);
+                result.push_back("* Command(" + std::to_string(n) + ", " + std::to_string(entry.size()) + "): <" +
+                                 entry + ">");
+            } else {
+                result.push_back(folders.Fill(line));
+            }
+        }
+        return result;
+    }
+
+    ScratchDir dir;
+    Folders folders;
+    TMainSetupDlg dlg;
+};
+
+// ---- The interpreter's cases, as sections and the exact log lines they give -----------
+
+struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // written before the run
+    std::vector<std::string> entries;
+    std::vector<std::string> log;                            // after the header line
+    bool flag;
+    std::vector<std::pair<std::string, std::string>> after;  // path -> bytes, "<dir>" or "<none>"
+};
+
+const Case kCases[] = {
+    {"EmptySection", {}, {}, {}, false, {}},
+    {"SilentAsKeyIsNoSwitch",
+     {{"{A}\\keep.txt", "keep"}},
+     {"silent=1", "2=delete \"%AppData%\\keep.txt\""},
+     {"#1", std::string(kUnknownCommand) + "1"},
+     false,
+     {{"{A}\\keep.txt", "keep"}}},
+    {"SilentInCapitalsWithBlanks",
+     {},
+     {"1=SILENT = 1", "2=copy \"missing.txt\" \"%AppData%\""},
+     {"#1", "#2", "  File not found (Copy): {U}\\missing.txt", "  FileCommandsFlag not Raise because of Silent-Mode"},
+     false,
+     {}},
+    {"SilentWithAnotherDigitChangesNothing",
+     {},
+     {"1=silent=2", "2=copy \"missing.txt\" \"%AppData%\""},
+     {"#1", "#2", "  File not found (Copy): {U}\\missing.txt", "  FileCommandsFlag Raised"},
+     true,
+     {}},
+    {"BareSilentChangesNothing",
+     {},
+     {"1=silent", "2=copy \"missing.txt\" \"%AppData%\""},
+     {"#1", "#2", "  File not found (Copy): {U}\\missing.txt", "  FileCommandsFlag Raised"},
+     true,
+     {}},
+    {"FlagRaisedBeforeSilentStaysRaised",
+     {},
+     {"1=copy \"one.txt\" \"%AppData%\"", "2=silent=1", "3=copy \"two.txt\" \"%AppData%\""},
+     {"#1", "  File not found (Copy): {U}\\one.txt", "  FileCommandsFlag Raised", "#2", "#3",
+      "  File not found (Copy): {U}\\two.txt", "  FileCommandsFlag not Raise because of Silent-Mode"},
+     true,
+     {}},
+    {"SilentOffAgainRaises",
+     {},
+     {"1=silent=1", "2=copy \"one.txt\" \"%AppData%\"", "3=Silent = 0", "4=copy \"two.txt\" \"%AppData%\""},
+     {"#1", "#2", "  File not found (Copy): {U}\\one.txt", "  FileCommandsFlag not Raise because of Silent-Mode",
+      "#3", "#4", "  File not found (Copy): {U}\\two.txt", "  FileCommandsFlag Raised"},
+     true,
+     {}},
+    {"WordsInCapitals",
+     {{"{U}\\a.txt", "new"}},
+     {"1=COPY \"a.txt\" \"%AppData%\\Target\"", "2=FileExists \"%APPDATA%\\Target\\a.txt\""},
+     {"#1", "  Creating folder: \"{A}\\Target\"", "  File Copied: {U}\\a.txt to {A}\\Target\\a.txt", "#2", "  => Yes"},
+     false,
+     {{"{A}\\Target\\a.txt", "new"}}},
+    {"NothingNeedsToSeparateTheWord",
+     {{"{U}\\a.txt", "new"}},
+     {"1=copy\"a.txt\" \"%AppData%\""},
+     {"#1", "  File Copied: {U}\\a.txt to {A}\\a.txt"},
+     false,
+     {{"{A}\\a.txt", "new"}}},
+    {"CopyOntoAnExistingFileLeavesIt",
+     {{"{U}\\a.txt", "new"}, {"{A}\\a.txt", "old"}},
+     {"1=copy \"a.txt\" \"%AppData%\""},
+     {"#1", "  Cannot Copy file: {U}\\a.txt - already exists in destination: {A}\\a.txt"},
+     false,
+     {{"{A}\\a.txt", "old"}}},
+    {"OverwriteReplaces",
+     {{"{U}\\a.txt", "new"}, {"{A}\\a.txt", "old"}},
+     {"1=overwrite \"a.txt\" \"%AppData%\""},
+     {"#1", "  File overwritten: {U}\\a.txt over {A}\\a.txt"},
+     false,
+     {{"{A}\\a.txt", "new"}}},
+    {"OverwriteOfAMissingSource",
+     {},
+     {"1=overwrite \"a.txt\" \"%AppData%\""},
+     {"#1", "  File not found (Overwrite): {U}\\a.txt", "  FileCommandsFlag Raised"},
+     true,
+     {}},
+    {"CopyOfAMissingSourceStillCreatesTheFolder",
+     {},
+     {"1=copy \"none.txt\" \"%AppData%\\New\\Deep\""},
+     {"#1", "  Creating folder: \"{A}\\New\\Deep\"", "  File not found (Copy): {U}\\none.txt",
+      "  FileCommandsFlag Raised"},
+     true,
+     {{"{A}\\New\\Deep", "<dir>"}}},
+    {"CopyOfASubPathCreatesOnlyTheTargetFolder",
+     {{"{U}\\sub\\b.txt", "b"}},
+     {"1=copy \"sub\\b.txt\" \"%AppData%\\T\""},
+     {"#1", "  Creating folder: \"{A}\\T\"", "  Unable to Copy file: {U}\\sub\\b.txt to {A}\\T\\sub\\b.txt",
+      "  FileCommandsFlag Raised"},
+     true,
+     {{"{A}\\T", "<dir>"}, {"{A}\\T\\sub", "<none>"}}},
+    {"CopyWithoutASecondArgumentEndsTheRun",
+     {{"{U}\\a.txt", "new"}, {"{A}\\keep.txt", "keep"}},
+     {"1=copy \"a.txt\"", "2=delete \"%AppData%\\keep.txt\""},
+     {"#1", "  Creating folder: \"\"", "Exception in TMainSetupDlg.ExecuteFileCommands(): Unable to create directory",
+      "  FileCommandsFlag Raised"},
+     true,
+     {{"{A}\\keep.txt", "keep"}}},
+    {"ExceptionInSilentModeRaisesNothing",
+     {},
+     {"1=silent=1", "2=overwrite \"a.txt\" \"%Desktop%\""},
+     {"#1", "#2", "  Creating folder: \"\"", "Exception in TMainSetupDlg.ExecuteFileCommands(): Unable to create directory",
+      "  FileCommandsFlag not Raise because of Silent-Mode"},
+     false,
+     {}},
+    {"UnquotedDeleteHasAnEmptyPathAndNoFlag",
+     {},
+     {"1=delete gone.txt"},
+     {"#1", "  File not found (Delete): "},
+     false,
+     {}},
+    {"UnquotedExecHasAnEmptyPathAndRaises",
+     {},
+     {"1=exec prog.exe"},
+     {"#1", "  File not found (Exec): ", "  FileCommandsFlag Raised"},
+     true,
+     {}},
+    {"ExistenceTests",
+     {{"{A}\\Folder\\x.dat", "x"}},
+     {"1=fileexists \"%AppData%\\Folder\"", "2=fileexists \"%AppData%\\Folder\\*.dat\"",
+      "3=folderexists \"%AppData%\\Folder\\x.dat\"", "4=folderexists \"%AppData%\\Folder\"",
+      "5=fileexists \"%AppData%\\Folder\\y.dat\""},
+     {"#1", "  => No", "#2", "  => Yes", "#3", "  => No", "#4", "  => Yes", "#5", "  => No"},
+     false,
+     {}},
+    {"RenameOntoAnExistingName",
+     {{"{A}\\old.txt", "old"}, {"{A}\\new.txt", "new"}},
+     {"1=rename \"%AppData%\\old.txt\" \"new.txt\""},
+     {"#1", "  Cannot Rename file: {A}\\old.txt - already exists in destination: {A}\\new.txt"},
+     false,
+     {{"{A}\\old.txt", "old"}, {"{A}\\new.txt", "new"}}},
+    {"Rename",
+     {{"{A}\\old.txt", "old"}},
+     {"1=rename \"%AppData%\\old.txt\" \"renamed.txt\""},
+     {"#1", "  File renamed: {A}\\old.txt to {A}\\renamed.txt"},
+     false,
+     {{"{A}\\old.txt", "<none>"}, {"{A}\\renamed.txt", "old"}}},
+    {"RenameOfAMissingFile",
+     {},
+     {"1=rename \"%AppData%\\none.txt\" \"renamed.txt\""},
+     {"#1", "  File not found (Rename): {A}\\none.txt", "  FileCommandsFlag Raised"},
+     true,
+     {}},
+    {"RenameIntoAMissingFolderFails",
+     {{"{A}\\old.txt", "old"}},
+     {"1=rename \"%AppData%\\old.txt\" \"nodir\\new.txt\""},
+     {"#1", "  Unable to rename file: {A}\\old.txt to {A}\\nodir\\new.txt", "  FileCommandsFlag Raised"},
+     true,
+     {{"{A}\\old.txt", "old"}}},
+    {"DeleteOfAMissingFileRaisesNothing",
+     {{"{A}\\there.txt", "x"}},
+     {"1=delete \"%AppData%\\none.txt\"", "2=delete \"%AppData%\\there.txt\""},
+     {"#1", "  File not found (Delete): {A}\\none.txt", "#2", "  File deleted: {A}\\there.txt"},
+     false,
+     {{"{A}\\there.txt", "<none>"}}},
+    {"MissingProgramsRaise",
+     {},
+     {"1=exec \"%AppData%\\none.exe\"", "2=execandwait \"%AppData%\\none.exe\""},
+     {"#1", "  File not found (Exec): {A}\\none.exe", "  FileCommandsFlag Raised", "#2",
+      "  File not found (ExecAndWait): {A}\\none.exe", "  FileCommandsFlag Raised"},
+     true,
+     {}},
+    {"AnUnknownWordStopsTheRunAndKeepsTheFlag",
+     {{"{A}\\there.txt", "x"}},
+     {"1=copy \"one.txt\" \"%AppData%\"", "2=move \"a\" \"b\"", "3=delete \"%AppData%\\there.txt\""},
+     {"#1", "  File not found (Copy): {U}\\one.txt", "  FileCommandsFlag Raised", "#2",
+      std::string(kUnknownCommand) + "move \"a\" \"b\""},
+     true,
+     {{"{A}\\there.txt", "x"}}},
+    {"TextAfterTheLastArgumentIsIgnored",
+     {{"{U}\\a.txt", "new"}},
+     {"1=copy \"a.txt\" \"%AppData%\" \"more\" text"},
+     {"#1", "  File Copied: {U}\\a.txt to {A}\\a.txt"},
+     false,
+     {{"{A}\\a.txt", "new"}}},
+};
+
+class FileCommandCases : public FileCommandsTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(FileCommandCases, LogFlagAndFiles) {
+    const Case& c = GetParam();
+    for (const auto& file : c.files) Put(file.first, file.second);
+
+    EXPECT_EQ(Run(c.entries), Expected(c.entries, c.log));
+    EXPECT_EQ(dlg.FileCommandsFlag, c.flag);
+
+    for (const auto& expected : c.after) {
+        std::string path = folders.Fill(expected.first);
+        if (expected.second == "<dir>")
+            EXPECT_TRUE(DirectoryExists(path)) << path;
+        else if (expected.second == "<none>")
+            EXPECT_FALSE(PathExists(path)) << path;
+        else
+            EXPECT_EQ(ReadFileBytes(path), expected.second) << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, FileCommandCases, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST_F(FileCommandsTest, EachRunStartsWithSilentModeOffAndTheFlagClear) {
+    dlg.FileCommandsFlag = true;
+    dlg.CommandsNotSilent = false;
+    Run({});
+    EXPECT_FALSE(dlg.FileCommandsFlag);
+    EXPECT_TRUE(dlg.CommandsNotSilent);
+
+    Run({"1=silent=1"});
+    EXPECT_FALSE(dlg.CommandsNotSilent);
+    Run({"1=copy \"missing.txt\" \"%AppData%\""});
+    EXPECT_TRUE(dlg.FileCommandsFlag) << "a new run is no longer silent";
+}
+
+TEST_F(FileCommandsTest, TheSectionNameOnlyNamesTheRun) {
+    StringList list;
+    dlg.ExecuteFileCommands(list, "UpdateFiles");
+    EXPECT_EQ(LogTexts(dlg.LogFile), std::vector<std::string>{"Executing inifile [UpdateFiles] commands (0)..."});
+}
+
+TEST_F(FileCommandsTest, UnwritableFilesFailWithTheirLines) {
+    Put("{U}\\a.txt", "new");
+    Put("{A}\\a.txt", "old");
+    Put("{A}\\locked.txt", "locked");
+    SetFileAttributesA(folders.Fill("{A}\\a.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesA(folders.Fill("{A}\\locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    std::vector<std::string> entries = {"1=overwrite \"a.txt\" \"%AppData%\"", "2=delete \"%AppData%\\locked.txt\""};
+
+    EXPECT_EQ(Run(entries), Expected(entries, {"#1", "  Unable to overwrite file: {U}\\a.txt over {A}\\a.txt",
+                                               "  FileCommandsFlag Raised", "#2",
+                                               "  Unable to delete file: {A}\\locked.txt", "  FileCommandsFlag Raised"}));
+    EXPECT_EQ(ReadFileBytes(folders.Fill("{A}\\a.txt")), "old");
+    EXPECT_TRUE(PathExists(folders.Fill("{A}\\locked.txt")));
+}
+
+// ---- Programs started by "exec" and "execandwait" ---------------------------------------
+
+// The process of that exe name started last, or null.
+HANDLE OpenProcessNamed(const std::string& exeName) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    DWORD found = 0;
+    if (Process32First(snapshot, &entry)) {
+        do {
+            if (SameText(entry.szExeFile, exeName)) found = entry.th32ProcessID;
+        } while (Process32Next(snapshot, &entry));
+    }
+    CloseHandle(snapshot);
+    return found ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, found)
+                 : nullptr;
+}
+
+TEST_F(FileCommandsTest, ExecAndWaitWaitsForTheProgram) {
+    std::string exe = dir.File("tools\\fc_recorder.exe");
+    ForceDirectories(dir.File("tools"));
+    kittest::CopyFixture("recorder.exe", exe);
+    // A program that takes its time: a run that does not wait returns before it has recorded.
+    WriteFileBytes(dir.File("tools\\fc_recorder.delay"), "1500");
+    std::vector<std::string> entries = {"1=EXECANDWAIT \"" + exe + "\""};
+
+    EXPECT_EQ(Run(entries), Expected(entries, {"#1", "  File Executed: " + exe}));
+    EXPECT_TRUE(PathExists(exe + ".args.txt")) << "the program had not ended when the run went on";
+    EXPECT_FALSE(dlg.FileCommandsFlag);
+}
+
+TEST_F(FileCommandsTest, ExecWithABlankDoesNotWait) {
+    const std::string exeName = "fc_waiter_" + std::to_string(GetCurrentProcessId()) + ".exe";
+    std::string exe = dir.File("tools\\" + exeName);
+    ForceDirectories(dir.File("tools"));
+    kittest::CopyFixture("waiter.exe", exe);
+    // Should the run wait for the program after all, this ends it so that the test ends.
+    std::atomic<bool> runReturned{false};
+    std::atomic<bool> rescued{false};
+    std::thread rescue([&] {
+        for (int i = 0; i < 600 && !runReturned; ++i) Sleep(100);
+        if (!runReturned) {
+            rescued = true;
+            WriteFileBytes(exe + ".stop", "stop");
+        }
+    });
+    std::vector<std::string> entries = {"1=exec \"" + exe + "\""};
+    std::vector<std::string> log = Run(entries);
+    runReturned = true;
+    rescue.join();
+
+    EXPECT_FALSE(rescued) << "the run waited for the program";
+    EXPECT_EQ(log, Expected(entries, {"#1", "  File Executed: " + exe}));
+    EXPECT_FALSE(dlg.FileCommandsFlag);
+    ASSERT_TRUE(kittest::WaitForFile(exe + ".ready"));
+    HANDLE process = OpenProcessNamed(exeName);
+    ASSERT_NE(process, nullptr);
+    EXPECT_EQ(WaitForSingleObject(process, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "still running";
+    WriteFileBytes(exe + ".stop", "stop");
+    if (WaitForSingleObject(process, 15000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+    CloseHandle(process);
+}
+
+// ---- InstallFiles ------------------------------------------------------------------------
+
+class InstallFilesTest : public FileCommandsTest {
+protected:
+    InstallFilesTest() {
+        Put("{U}\\Uninstall.exe", "uninstaller bytes");
+        // As after a normal reading: the file is gone, its bytes are kept.
+        dlg.ConfigFile = dir.File("kit\\VeridanSetup_Test.ini");
+        dlg.ConfigFileBytes = "[Install]\r\nFolderName=Veridane\r\n[Options]\r\nUnInstall=1\r\n";
+    }
+    void SetFilesInst(const std::vector<std::string>& entries) {
+        for (const std::string& entry : entries) dlg.FilesInst->Add(folders.Fill(entry));
+    }
+    std::string ConfigLine() const {
+        return "  VeridanSetup.ini Copied (not in [FilesInst]): " + dlg.ConfigFile + " to " + folders.install +
+               "\\VeridanSetup.ini";
+    }
+    std::string UninstallLine() const {
+        return "  Uninstall.exe Copied (not in [FilesInst]): " + folders.unzip + "\\Uninstall.exe to " +
+               folders.install + "\\Uninstall.exe";
+    }
+};
+
+TEST_F(InstallFilesTest, FallBackCopiesFollowAnExceptionAndGiveTheKeptConfiguration) {
+    std::vector<std::string> entries = {"1=copy \"a.txt\"", "2=copy \"Uninstall.exe\" \"%AppData%\""};
+    SetFilesInst({entries[0]});
+    dlg.InstallFiles();
+
+    EXPECT_EQ(LogTexts(dlg.LogFile),
+              Expected({entries[0]}, {"#1", "  Creating folder: \"\"",
+                                      "Exception in TMainSetupDlg.ExecuteFileCommands(): Unable to create directory",
+                                      "  FileCommandsFlag Raised", ConfigLine(), UninstallLine()}));
+    EXPECT_TRUE(dlg.FileCommandsFlag);
+    EXPECT_EQ(ReadFileBytes(folders.install + "\\VeridanSetup.ini"), dlg.ConfigFileBytes);
+    EXPECT_EQ(ReadFileBytes(folders.install + "\\Uninstall.exe"), "uninstaller bytes");
+}
+
+TEST_F(InstallFilesTest, FallBackCopiesReplaceWhatIsThere) {
+    Put("{I}\\VeridanSetup.ini", "older configuration");
+    Put("{I}\\Uninstall.exe", "older uninstaller");
+    dlg.InstallFiles();
+    EXPECT_EQ(ReadFileBytes(folders.install + "\\VeridanSetup.ini"), dlg.ConfigFileBytes);
+    EXPECT_EQ(ReadFileBytes(folders.install + "\\Uninstall.exe"), "uninstaller bytes");
+    EXPECT_FALSE(dlg.FileCommandsFlag) << "the fall-back copies never raise the flag";
+}
+
+TEST_F(InstallFilesTest, WithoutKeptBytesTheConfigurationFileItselfIsCopied) {
+    dlg.ConfigFileBytes.clear();
+    Put(dlg.ConfigFile, "[Install]\r\nFolderName=Kept\r\n");
+    dlg.InstallFiles();
+    EXPECT_EQ(ReadFileBytes(folders.install + "\\VeridanSetup.ini"), "[Install]\r\nFolderName=Kept\r\n");
+    EXPECT_EQ(LogTexts(dlg.LogFile).at(1), ConfigLine());
+}
+
+TEST_F(InstallFilesTest, MissingSourcesStillWriteTheirLinesAndRaiseNothing) {
+    dlg.ConfigFileBytes.clear();
+    DeleteFileA((folders.unzip + "\\Uninstall.exe").c_str());
+    dlg.InstallFiles();
+    EXPECT_EQ(LogTexts(dlg.LogFile), Expected({}, {ConfigLine(), UninstallLine()}));
+    EXPECT_FALSE(dlg.FileCommandsFlag);
+    EXPECT_FALSE(PathExists(folders.install + "\\Uninstall.exe"));
+}
+
+struct NamingCase {
+    const char* name;
+    std::vector<std::string> entries;
+    bool configCopied;
+    bool uninstallCopied;
+};
+
+const NamingCase kNamingCases[] = {
+    {"NothingNamed", {"1=fileexists \"%AppData%\\x.txt\""}, true, true},
+    {"UninstallerDeletedInCapitals", {"1=delete \"%AppData%\\Veridane\\UNINSTALL.EXE\""}, true, false},
+    {"ConfigurationOfAnotherName", {"1=copy \"VeridanSetup_Test.ini\" \"%AppData%\\Veridane\""}, true, true},
+    {"ConfigurationInstalledByACommand", {"1=overwrite \"veridansetup.ini\" \"%AppData%\\Veridane\""}, false, true},
+    {"NamedInTheKeyOnly", {"Uninstall.exe=fileexists \"%AppData%\\x.txt\""}, true, false},
+    {"NamedAfterTheRunStopped", {"1=bogus", "2=copy \"Uninstall.exe\" \"%AppData%\\Veridane\""}, true, false},
+};
+
+class FilesInstNaming : public InstallFilesTest, public ::testing::WithParamInterface<NamingCase> {};
+
+TEST_P(FilesInstNaming, SuppressesOnlyTheFallBackOfTheNamedFile) {
+    const NamingCase& c = GetParam();
+    Put("{U}\\veridansetup.ini", "configuration from the kit");
+    SetFilesInst(c.entries);
+    dlg.InstallFiles();
+
+    std::vector<std::string> log = LogTexts(dlg.LogFile);
+    auto has = [&log](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
+    EXPECT_EQ(has(ConfigLine()), c.configCopied);
+    EXPECT_EQ(has(UninstallLine()), c.uninstallCopied);
+    EXPECT_EQ(PathExists(folders.install + "\\Uninstall.exe"), c.uninstallCopied);
+    if (c.configCopied) EXPECT_EQ(ReadFileBytes(folders.install + "\\VeridanSetup.ini"), dlg.ConfigFileBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesInst, FilesInstNaming, ::testing::ValuesIn(kNamingCases),
+                         [](const ::testing::TestParamInfo<NamingCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Removal of the Start-menu folder and of the Add/Remove Programs entry, on the machine's
+// all-users programs folder and its HKLM Uninstall key (KIT_SHARED_REGISTRY), each test
+// under a FolderName of its own.
+#include "MyLib.h"
+#include "UninstallTestHelpers.h"
+#include <shlobj.h>
+
+using untest::DialogTest;
+
+namespace {
+
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+class EntriesTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        programs = GetSpecialFolderPath(CSIDL_COMMON_PROGRAMS, false);
+        ASSERT_NE("", programs);
+        dlg->FolderName = untest::UniqueName("KitUnInst-");
+        folder = programs + "\\" + dlg->FolderName;
+        key = kUninstallKey + dlg->FolderName;
+    }
+    void TearDown() override {
+        RemoveTree(folder);
+        Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
+    }
+    void MakeStartMenuFolder(const std::vector<std::string>& files) {
+        ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        for (const std::string& name : files) WriteFileBytes(folder + "\\" + name, "link");
+    }
+    void MakeEntry() {
+        untest::SetRegString(HKEY_LOCAL_MACHINE, key, "DisplayName", "Kit test");
+        untest::SetRegString(HKEY_LOCAL_MACHINE, key + "\\Sub\\Deeper", "Value", "x");
+    }
+
+    std::string programs;
+    std::string folder;
+    std::string key;
+};
+
+}  // namespace
+
+TEST_F(EntriesTest, RemovesTheThreeShortcutsAndTheEmptiedFolder) {
+    MakeStartMenuFolder({"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"});
+    dlg->RemoveDirFromStartup();
+
+    std::vector<std::string> expected = {
+        "Removing Shortcuts from the Start button: " + folder,
+        "Deleting file: " + folder + "\\Welcome.lnk",     "  File deleted successfully",
+        "Deleting file: " + folder + "\\Redadirediv.lnk", "  File deleted successfully",
+        "Deleting file: " + folder + "\\UnInstall.lnk",   "  File deleted successfully",
+        "Removing Folder: " + folder,                     "  Folder removed successfully",
+    };
+    EXPECT_EQ(expected, Log());
+    EXPECT_FALSE(PathExists(folder));
+}
+
+TEST_F(EntriesTest, AFolderHoldingAnotherFileKeepsItAndSaysWhy) {
+    MakeStartMenuFolder({"Redadirediv.lnk", "UnInstall.lnk", "Other.txt"});
+    dlg->RemoveDirFromStartup();
+
+    std::vector<std::string> expected = {
+        "Removing Shortcuts from the Start button: " + folder,
+        "Deleting file: " + folder + "\\Welcome.lnk",     "  File not found",
+        "Deleting file: " + folder + "\\Redadirediv.lnk", "  File deleted successfully",
+        "Deleting file: " + folder + "\\UnInstall.lnk",   "  File deleted successfully",
+        "Removing Folder: " + folder,                     "  Unable to remove Folder",
+        "  -> " + SystemErrorText(ERROR_DIR_NOT_EMPTY),
+    };
+    EXPECT_EQ(expected, Log());
+    EXPECT_NE("", SystemErrorText(ERROR_DIR_NOT_EMPTY));
+    EXPECT_EQ("link", ReadFileBytes(folder + "\\Other.txt"));
+    EXPECT_FALSE(PathExists(folder + "\\UnInstall.lnk"));
+}
+
+TEST_F(EntriesTest, RemovesTheEntryWithItsSubkeys) {
+    MakeEntry();
+    dlg->RemoveFromAddRemovePrograms();
+    EXPECT_EQ(std::vector<std::string>{"Remove App. from Add Remove Programs: " + key}, Log());
+    EXPECT_FALSE(untest::KeyExists(HKEY_LOCAL_MACHINE, key));
+}
+
+TEST_F(EntriesTest, ASecondRunFindsNeitherFolderNorKey) {
+    MakeStartMenuFolder({"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"});
+    MakeEntry();
+    dlg->RemoveDirFromStartup();
+    dlg->RemoveFromAddRemovePrograms();
+    DeleteFileA(dlg->LogFile.c_str());
+
+    dlg->RemoveDirFromStartup();
+    dlg->RemoveFromAddRemovePrograms();
+
+    std::vector<std::string> expected = {
+        "Removing Shortcuts from the Start button: " + folder,
+        "  Folder does not exists: " + folder,
+        "Remove App. from Add Remove Programs: " + key,
+        "  Enable to Delete Key from Registry: " + key,
+    };
+    EXPECT_EQ(expected, Log());
+}
+
+TEST_F(EntriesTest, OptionsOffSkipTheirStepsWithoutALine) {
+    MakeStartMenuFolder({"UnInstall.lnk"});
+    MakeEntry();
+    dlg->OptAddToStart = false;
+    dlg->OptUnInstall = false;
+    dlg->RunUnInstallation();
+    EXPECT_EQ(std::vector<std::string>{"Removing Files (0)..."}, Log());
+    EXPECT_TRUE(PathExists(folder + "\\UnInstall.lnk"));
+    EXPECT_TRUE(untest::KeyExists(HKEY_LOCAL_MACHINE, key));
+}
+
+TEST_F(EntriesTest, AFailedCommandDoesNotStopTheLaterSteps) {
+    MakeStartMenuFolder({"UnInstall.lnk"});
+    MakeEntry();
+    dlg->OptAddToStart = true;
+    dlg->OptUnInstall = true;
+    AddCommand("copy \"src.txt\"");
+    dlg->RunUnInstallation();
+
+    std::vector<std::string> expected = {
+        "Removing Files (1)...",
+        "  Creating folder: ",
+        "Exception in TUnInstMainDlg.RemoveFiles(): Unable to create directory",
+        "Removing Shortcuts from the Start button: " + folder,
+        "Deleting file: " + folder + "\\Welcome.lnk",     "  File not found",
+        "Deleting file: " + folder + "\\Redadirediv.lnk", "  File not found",
+        "Deleting file: " + folder + "\\UnInstall.lnk",   "  File deleted successfully",
+        "Removing Folder: " + folder,                     "  Folder removed successfully",
+        "Remove App. from Add Remove Programs: " + key,
+    };
+    EXPECT_EQ(expected, Log());
+    EXPECT_FALSE(PathExists(folder));
+    EXPECT_FALSE(untest::KeyExists(HKEY_LOCAL_MACHINE, key));
+}
+
+// An empty FolderName would name the all-users programs folder itself and the Uninstall
+// key of the whole machine: both steps leave everything there alone.
+TEST_F(EntriesTest, AnEmptyFolderNameRemovesNothing) {
+    std::string sentinelName = untest::UniqueName("KitUnInstSentinel-");
+    std::string sentinelKey = kUninstallKey + sentinelName;
+    untest::SetRegString(HKEY_LOCAL_MACHINE, sentinelKey, "DisplayName", "another program");
+    std::string sentinelLink = programs + "\\UnInstall.lnk";
+    bool hadLink = PathExists(sentinelLink);
+    if (!hadLink) WriteFileBytes(sentinelLink, "link of the machine");
+
+    dlg->FolderName = "";
+    dlg->RemoveDirFromStartup();
+    dlg->RemoveFromAddRemovePrograms();
+
+    bool linkKept = PathExists(sentinelLink);
+    bool keyKept = untest::KeyExists(HKEY_LOCAL_MACHINE, sentinelKey);
+    if (!hadLink) DeleteFileA(sentinelLink.c_str());
+    Registry(HKEY_LOCAL_MACHINE).DeleteKey(sentinelKey);
+
+    EXPECT_TRUE(linkKept);
+    EXPECT_TRUE(keyKept);
+    EXPECT_TRUE(DirectoryExists(programs));
+    std::vector<std::string> expected = {
+        "Removing Shortcuts from the Start button skipped: no folder name in the configuration",
+        "Remove App. from Add Remove Programs skipped: no folder name in the configuration",
+    };
+    EXPECT_EQ(expected, Log());
+}

@@ -1,0 +1,199 @@
+// The removal: the configuration's removal commands, the Start-menu folder and the
+// Add/Remove Programs entry.
+#include "frmUnInst.h"
+#include "Application.h"
+#include "MyLib.h"
+#include "Registry.h"
+#include <shlobj.h>
+
+namespace {
+
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const char* const kShortcuts[] = {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"};
+
+enum class RemovalCommand { None, Copy, Overwrite, Delete };
+
+struct CommandWord {
+    const char* word;
+    RemovalCommand command;
+};
+
+// Tried in this order on the start of a line's value, without regard to case.
+const CommandWord kCommandWords[] = {
+    {"copy", RemovalCommand::Copy},
+    {"overwrite", RemovalCommand::Overwrite},
+    {"delete", RemovalCommand::Delete},
+};
+
+// Finds the command word at the start of the value and removes it from rest.
+RemovalCommand TakeCommandWord(const std::string& value, std::string& rest) {
+    for (const CommandWord& entry : kCommandWords) {
+        if (StartsWithIgnoreCase(value, entry.word)) {
+            rest = value.substr(std::string(entry.word).size());
+            return entry.command;
+        }
+    }
+    rest = value;
+    return RemovalCommand::None;
+}
+
+// The next double-quoted argument of rest, which then loses it and its two quotes.
+std::string TakeArgument(std::string& rest) {
+    std::string argument = ExtractQuoted(rest, 1);
+    size_t taken = argument.size() + 2;
+    rest = taken < rest.size() ? rest.substr(taken) : std::string();
+    return argument;
+}
+
+// The entry without its key and the "=" after it.
+std::string EntryValue(const std::string& entry) {
+    std::string value = Trim(entry);
+    size_t equals = value.find('=');
+    return equals == std::string::npos ? value : value.substr(equals + 1);
+}
+
+}  // namespace
+
+std::string TUnInstMainDlg::ExpandPathVars(const std::string& path) {
+    std::string wordStartup = AppDataDir + "\\Microsoft\\Word\\STARTUP";
+    std::string templates = TemplatesDir.empty() ? AppDataDir + "\\Microsoft\\Templates" : TemplatesDir;
+    std::string startup = StartupDir.empty() ? wordStartup : StartupDir;
+    std::string result = ReplaceAllIgnoreCase(path, "%AppData%", AppDataDir);
+    result = ReplaceAllIgnoreCase(result, "%Templates%", templates);
+    result = ReplaceAllIgnoreCase(result, "%Word%", wordStartup);
+    result = ReplaceAllIgnoreCase(result, "%Startup%", startup);
+    return result;
+}
+
+// Each step catches its own failures, so a failing step never stops the next.
+void TUnInstMainDlg::RunUnInstallation() {
+    RemoveFiles();
+    App().ProcessMessages();
+    if (OptAddToStart) RemoveDirFromStartup();
+    if (OptUnInstall) RemoveFromAddRemovePrograms();
+}
+
+void TUnInstMainDlg::RemoveFiles() {
+    try {
+        int count = FilesUnInst ? FilesUnInst->Count() : 0;
+        WriteLog("Removing Files (" + IntToStr(count) + ")...");
+        for (int i = 0; i < count; ++i) RunRemovalCommand(FilesUnInst->Strings(i));
+    } catch (const std::exception& e) {
+        WriteLog(std::string("Exception in TUnInstMainDlg.RemoveFiles(): ") + e.what());
+    }
+}
+
+// One entry of FilesUnInst: copy "source" "folder", overwrite "source" "folder" or
+// delete "file". The source of a copy is taken as written; the other paths are expanded.
+void TUnInstMainDlg::RunRemovalCommand(const std::string& entry) {
+    std::string value = EntryValue(entry);
+    std::string rest;
+    RemovalCommand command = TakeCommandWord(value, rest);
+    rest = Trim(rest);
+    std::string file = TakeArgument(rest);
+
+    std::string destination;
+    if (command == RemovalCommand::Copy || command == RemovalCommand::Overwrite) {
+        std::string folder = ExpandPathVars(TakeArgument(rest));
+        if (!DirectoryExists(folder)) {
+            WriteLog("  Creating folder: " + folder);
+            if (!ForceDirectories(folder)) WriteLog("  Error creating folder: " + folder);
+        }
+        destination = folder + "\\" + file;
+    } else if (command == RemovalCommand::Delete) {
+        file = ExpandPathVars(file);
+    }
+
+    if (!FileExists(file)) {
+        WriteLog("  File not found: " + file);
+        return;
+    }
+
+    switch (command) {
+    case RemovalCommand::Copy:
+        if (FileExists(destination))
+            WriteLog("  Cannot Copy file: " + file + " - already exists in destination: " + destination);
+        else if (CopyFileA(file.c_str(), destination.c_str(), TRUE))
+            WriteLog("  File Copied: " + file + " to " + destination);
+        else
+            LogLastError("Unable to Copy file: " + file + " to " + destination);
+        break;
+    case RemovalCommand::Overwrite:
+        if (CopyFileA(file.c_str(), destination.c_str(), FALSE))
+            WriteLog("  File overwritten: " + file + " over " + destination);
+        else
+            LogLastError("Unable to overwrite file: " + file + " over " + destination);
+        break;
+    case RemovalCommand::Delete:
+        DeleteFileLogged(file);
+        break;
+    case RemovalCommand::None:
+        WriteLog("  Unknown File Command (copy, overwrite, delete): " + value);
+        break;
+    }
+}
+
+void TUnInstMainDlg::DeleteFileLogged(const std::string& path) {
+    WriteLog("Deleting file: " + path);
+    if (!FileExists(path)) {
+        WriteLog("  File not found");
+        return;
+    }
+    if (DeleteFileA(path.c_str()))
+        WriteLog("  File deleted successfully");
+    else
+        LogLastError("  Unable not delete file");
+}
+
+// Deletes the three shortcuts and then the folder, when nothing else is left in it.
+// Without a folder name, or without the all-users programs folder, the joined path would
+// not name the product's folder, so the step leaves everything alone.
+void TUnInstMainDlg::RemoveDirFromStartup() {
+    try {
+        if (FolderName.empty()) {
+            WriteLog("Removing Shortcuts from the Start button skipped: no folder name in the configuration");
+            return;
+        }
+        std::string programs = GetSpecialFolderPath(CSIDL_COMMON_PROGRAMS, false);
+        if (programs.empty()) {
+            WriteLog("Removing Shortcuts from the Start button skipped: the all-users programs folder is unknown");
+            return;
+        }
+        std::string folder = programs + "\\" + FolderName;
+        WriteLog("Removing Shortcuts from the Start button: " + folder);
+        if (!DirectoryExists(folder)) {
+            WriteLog("  Folder does not exists: " + folder);
+            return;
+        }
+        for (const char* shortcut : kShortcuts) DeleteFileLogged(folder + "\\" + shortcut);
+
+        WriteLog("Removing Folder: " + folder);
+        if (!RemoveDirectoryA(folder.c_str()))
+            LogLastError("Unable to remove Folder");
+        else if (DirectoryExists(folder))
+            WriteLog("  Unable to remove Folder, folder may not be empty (" + IntToStr(CountFiles(folder + "\\*.*")) +
+                     ")");
+        else
+            WriteLog("  Folder removed successfully");
+    } catch (const std::exception& e) {
+        WriteLog(std::string("Exception in TUnInstMainDlg.RemoveDirFromStartup(): ") + e.what());
+    }
+}
+
+// Deletes the entry with all its subkeys, in the 32-bit view. Without a folder name the
+// key path would name the Uninstall key of the whole machine, so the step deletes nothing.
+void TUnInstMainDlg::RemoveFromAddRemovePrograms() {
+    std::string key = kUninstallKey + FolderName;
+    Registry registry(HKEY_LOCAL_MACHINE);
+    try {
+        if (FolderName.empty()) {
+            WriteLog("Remove App. from Add Remove Programs skipped: no folder name in the configuration");
+            return;
+        }
+        WriteLog("Remove App. from Add Remove Programs: " + key);
+        registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!registry.DeleteKey(key)) WriteLog("  Enable to Delete Key from Registry: " + key);
+    } catch (const std::exception& e) {
+        WriteLog(std::string("Exception in TUnInstMainDlg.RemoveFromAddRemovePrograms(): ") + e.what());
+    }
+}
