@@ -6,7 +6,7 @@
 
 Label::Label(WinControl* parent, const std::string& caption, int left, int top, int width, int height)
     : autoWidth_(width == 0), autoHeight_(height == 0) {
-    CreateHandle(parent, "STATIC", WS_VISIBLE | SS_LEFT, 0, left, top, width, height);
+    CreateHandle(parent, "STATIC", WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, left, top, width, height);
     SetCaption(caption);
 }
 

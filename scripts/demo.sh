@@ -32,6 +32,8 @@ wine_env_start
 wine() { "$WINE64" "$@"; }
 winvar() { wine cmd /c echo "%$1%" | tr -d '\r'; }
 unixpath() { wine winepath -u "$1" | tr -d '\r'; }
+# Xvfb has no window manager: Wine draws the title bars itself, so the pictures show them.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null
 driver=$demo/kit_demo_driver.exe
 drive_c=$WINEPREFIX/drive_c
 appdata=$(winvar APPDATA)

@@ -26,6 +26,9 @@ wine_env_start() {
   # A persistent server: every test exe then starts in about a second.
   "$WINESERVER" -p
   "$WINE64" wineboot -i >/dev/null 2>&1 || true
+  # Xvfb runs no window manager: unmanaged windows hide and close at once instead of
+  # after a two-second wait for a manager that never answers.
+  "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 }
 
 wine_env_stop() {

@@ -1,9 +1,9 @@
 // The configuration file, the welcome document and the path placeholders.
 #include "frmMainSetup.h"
 #include "Application.h"
-#include "Exception.h"
 #include "IniFile.h"
 #include "MyLib.h"
+#include "Win32Handles.h"
 #include <memory>
 
 namespace {
@@ -13,25 +13,11 @@ const char kDefaultRegAsm64[] = "Microsoft.NET\\Framework64\\v4.0.30319\\regasm.
 const char kDefaultLangLabel[] = "You can change the language after setup";
 const char kDefaultCaption[] = "Veridane Setup  Ver. 1.59";
 
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
 // The whole file as it lies on disk; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.Get() == INVALID_HANDLE_VALUE) return std::string();
+    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return std::string();
     std::string bytes;
     char buffer[4096];
     DWORD read = 0;
@@ -202,6 +188,7 @@ std::string TMainSetupDlg::ExpandPathVars(const std::string& path) {
         std::string folder;
     } vars[] = {
         {"%AppData%", AppDataDir},
+        {"%windir%", WinDir},
         {"%Templates%", TemplatesDir.empty() ? AppDataDir + "\\Microsoft\\Templates" : TemplatesDir},
         {"%Program Files%", ProgramFilesDir},
         {"%ProgramFiles%", ProgramFilesDir},
@@ -210,7 +197,6 @@ std::string TMainSetupDlg::ExpandPathVars(const std::string& path) {
         {"%ExeFolder%", ExcludeTrailingPathDelimiter(ExtractFilePath(App().ExeName()))},
         {"%Word%", wordStartup},
         {"%Startup%", StartupDir.empty() ? wordStartup : StartupDir},
-        {"%windir%", WinDir},
         {"%UserProfile%", UserProfileDir},
     };
     std::string result = path;

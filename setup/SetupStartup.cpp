@@ -165,7 +165,6 @@ void TMainSetupDlg::FormCreate(Object* /*Sender*/) {
         WriteLog("Exception in TMainSetupDlg.FormCreate(" + marker + "): " + e.what());
         if (!App().ShowMainForm) {
             // The window will never be shown: let the first tick close it.
-            AbortFlag = 1;
             StartTimer.SetEnabled(true);
         }
     }

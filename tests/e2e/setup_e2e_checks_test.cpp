@@ -9,23 +9,6 @@ using namespace e2e;
 
 namespace {
 
-bool IsClosingLine(const std::string& line) {
-    return line.rfind("Closing", 0) == 0 && line.size() >= 10 && line.compare(line.size() - 3, 3, "...") == 0;
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// A box text as the log holds it: every line break a blank.
-std::string OnOneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r') c = ' ';
-    return text;
-}
-
 int Count(const std::vector<std::string>& lines, const std::string& text) {
     int count = 0;
     for (const std::string& line : lines) count += line == text;

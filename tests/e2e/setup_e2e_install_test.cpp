@@ -9,31 +9,14 @@ using namespace e2e;
 
 namespace {
 
-bool IsClosingLine(const std::string& line) {
-    return line.rfind("Closing", 0) == 0 && line.size() >= 10 && line.compare(line.size() - 3, 3, "...") == 0;
+void ReachAgreement(ScratchKit& kit, drv::Process& setup, SetupWindow& window) {
+    ASSERT_TRUE(StartToAgreement(kit, setup, window)) << "the agreement step never came";
 }
 
-std::string IniValue(const std::string& file, const std::string& section, const std::string& key) {
-    char value[512] = {};
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof(value), file.c_str());
-    return value;
-}
-
-// Starts the setup and waits for its window at the agreement step.
-void StartToAgreement(ScratchKit& kit, drv::Process& setup, SetupWindow& window) {
-    ASSERT_TRUE(setup.Start(kit.SetupExe(), kit.SetupArgs(), kit.Dir()));
-    ASSERT_TRUE(drv::WaitFor([&] { return window.Find(setup.Id()) && drv::IsShown(window.accept); }))
-        << "the agreement step never came";
-}
-
-// Ticks the agreement box and presses Next; answers the boxes until the setup has ended.
-std::vector<drv::Box> AcceptAndInstall(drv::Process& setup, SetupWindow& window) {
-    drv::Click(window.accept);
-    EXPECT_TRUE(drv::WaitFor([&] { return drv::IsEnabled(window.next); })) << "ticking did not enable Next";
-    drv::Click(window.next);
-    std::vector<drv::Box> boxes = AnswerBoxesUntilExit(setup);
-    EXPECT_TRUE(setup.WaitExit());
-    EXPECT_EQ(setup.ExitCode(), 0u);
+std::vector<drv::Box> AcceptAndFinish(drv::Process& setup, SetupWindow& window) {
+    bool ok = false;
+    std::vector<drv::Box> boxes = AcceptAndInstall(setup, window, ok);
+    EXPECT_TRUE(ok) << "Next stayed disabled, or the setup did not end with exit code 0";
     return boxes;
 }
 
@@ -57,7 +40,7 @@ TEST(SetupInstall, AttendedInstallFromAgreementToWelcomeDocument) {
     ScratchKit kit("attended");
     drv::Process setup;
     SetupWindow window;
-    StartToAgreement(kit, setup, window);
+    ReachAgreement(kit, setup, window);
 
     // The agreement step: the configured caption, the agreement text, the languages, Next off.
     EXPECT_TRUE(drv::IsShown(window.form));
@@ -93,7 +76,7 @@ TEST(SetupInstall, AttendedInstallFromAgreementToWelcomeDocument) {
     ASSERT_TRUE(drv::WaitFor([&] { return drv::IsEnabled(window.next); }));
     drv::Click(window.accept);
     ASSERT_TRUE(drv::WaitFor([&] { return !drv::IsEnabled(window.next); }));
-    std::vector<drv::Box> boxes = AcceptAndInstall(setup, window);
+    std::vector<drv::Box> boxes = AcceptAndFinish(setup, window);
 
     // One box on the way: the SQLite ODBC driver's notice, with the bitness of Word.
     ASSERT_EQ(boxes.size(), 1u);
@@ -145,7 +128,7 @@ TEST(SetupInstall, AbortAtTheAgreementInstallsNothing) {
     ScratchKit kit("abort");
     drv::Process setup;
     SetupWindow window;
-    StartToAgreement(kit, setup, window);
+    ReachAgreement(kit, setup, window);
 
     drv::Click(window.abort);
     ASSERT_TRUE(setup.WaitExit());
@@ -211,7 +194,7 @@ TEST_P(SetupLanguage, ChosenLanguageDecidesWelcomeDocumentAndSettings) {
     ScratchKit kit(std::string("lang-") + c.language);
     drv::Process setup;
     SetupWindow window;
-    StartToAgreement(kit, setup, window);
+    ReachAgreement(kit, setup, window);
 
     ASSERT_TRUE(drv::ChooseComboItem(window.languages, c.language));
     const std::string resolved = "TMainSetupDlg.SetWelcomeFilename(): WelcomeFile: " + kit.Dir() + "\\" + c.document;
@@ -219,7 +202,7 @@ TEST_P(SetupLanguage, ChosenLanguageDecidesWelcomeDocumentAndSettings) {
         std::vector<std::string> log = kit.Log();
         return !log.empty() && log.back() == resolved;
     })) << "the change handler did not resolve " << c.document;
-    AcceptAndInstall(setup, window);
+    AcceptAndFinish(setup, window);
 
     ASSERT_TRUE(drv::WaitFor([&] { return !kit.WordArgs().empty(); }));
     EXPECT_EQ(kit.WordArgs(), std::vector<std::string>{"\"" + kit.Dir() + "\\" + c.document + "\""});

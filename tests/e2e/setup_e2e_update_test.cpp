@@ -8,22 +8,6 @@ using namespace e2e;
 
 namespace {
 
-bool IsClosingLine(const std::string& line) {
-    return line.rfind("Closing", 0) == 0 && line.size() >= 10 && line.compare(line.size() - 3, 3, "...") == 0;
-}
-
-std::string OnOneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\r') c = ' ';
-    return text;
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 const char* const kOldTemplate = "the template of the installed version";
 
 // A kit in update mode over an installed product whose template is the old one.

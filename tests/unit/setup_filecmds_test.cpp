@@ -282,12 +282,13 @@ TEST_P(FileCommandCases, LogFlagAndFiles) {
 
     for (const auto& expected : c.after) {
         std::string path = folders.Fill(expected.first);
-        if (expected.second == "<dir>")
+        if (expected.second == "<dir>") {
             EXPECT_TRUE(DirectoryExists(path)) << path;
-        else if (expected.second == "<none>")
+        } else if (expected.second == "<none>") {
             EXPECT_FALSE(PathExists(path)) << path;
-        else
+        } else {
             EXPECT_EQ(ReadFileBytes(path), expected.second) << path;
+        }
     }
 }
 
@@ -484,7 +485,9 @@ TEST_P(FilesInstNaming, SuppressesOnlyTheFallBackOfTheNamedFile) {
     EXPECT_EQ(has(ConfigLine()), c.configCopied);
     EXPECT_EQ(has(UninstallLine()), c.uninstallCopied);
     EXPECT_EQ(PathExists(folders.install + "\\Uninstall.exe"), c.uninstallCopied);
-    if (c.configCopied) EXPECT_EQ(ReadFileBytes(folders.install + "\\VeridanSetup.ini"), dlg.ConfigFileBytes);
+    if (c.configCopied) {
+        EXPECT_EQ(ReadFileBytes(folders.install + "\\VeridanSetup.ini"), dlg.ConfigFileBytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FilesInst, FilesInstNaming, ::testing::ValuesIn(kNamingCases),

@@ -177,9 +177,9 @@ const DriverCase kDriverCases[] = {
      nullptr},
 };
 
-class DriverTest : public ProductStepsTest, public ::testing::WithParamInterface<DriverCase> {
+class DriverFixture : public ProductStepsTest {
 protected:
-    DriverTest() {
+    DriverFixture() {
         ForceDirectories(dlg.AppDataDir + "\\drivers");
         installer32 = dlg.AppDataDir + "\\drivers\\sqliteodbc.exe";
         installer64 = dlg.AppDataDir + "\\drivers\\sqliteodbc_w64.exe";
@@ -187,9 +187,11 @@ protected:
         kittest::CopyFixture("recorder.exe", installer64);
         dlg.SQLiteODBCDriver = true;
     }
-    ~DriverTest() override { App().ShowMainForm = true; }
+    ~DriverFixture() override { App().ShowMainForm = true; }
     std::string installer32, installer64;
 };
+
+class DriverTest : public DriverFixture, public ::testing::WithParamInterface<DriverCase> {};
 
 TEST_P(DriverTest, LogBoxesAndInstallerRun) {
     const DriverCase& c = GetParam();
@@ -210,15 +212,20 @@ TEST_P(DriverTest, LogBoxesAndInstallerRun) {
     std::vector<std::string> texts;
     for (const auto& box : boxes.Boxes()) texts.push_back(box.text);
     EXPECT_EQ(texts, c.boxes);
-    if (!boxes.Boxes().empty()) EXPECT_EQ(boxes.Boxes()[0].type, MsgDlgType::Information);
-    if (boxes.Boxes().size() > 1) EXPECT_EQ(boxes.Boxes()[1].type, MsgDlgType::Error);
+    if (!boxes.Boxes().empty()) {
+        EXPECT_EQ(boxes.Boxes()[0].type, MsgDlgType::Information);
+    }
+    if (boxes.Boxes().size() > 1) {
+        EXPECT_EQ(boxes.Boxes()[1].type, MsgDlgType::Error);
+    }
 
     const std::string other = c.wordBits == 32 ? installer64 : installer32;
     EXPECT_FALSE(PathExists(other + ".args.txt")) << "the installer of the other bitness ran";
-    if (c.arguments)
+    if (c.arguments) {
         EXPECT_EQ(kittest::ReadLines(installer + ".args.txt"), std::vector<std::string>{c.arguments});
-    else
+    } else {
         EXPECT_FALSE(PathExists(installer + ".args.txt"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Installers, DriverTest, ::testing::ValuesIn(kDriverCases),
@@ -233,7 +240,7 @@ TEST_F(ProductStepsTest, DriverDisabled) {
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-class DriverWindowTest : public DriverTest {};
+using DriverWindowTest = DriverFixture;
 
 TEST_F(DriverWindowTest, TheWindowIsMinimisedAndRestoredOnlyWhenShown) {
     dlg.SQLiteODBCDriver64 = installer64;

@@ -50,12 +50,6 @@ void CopyInto(const std::string& source, const std::string& target) {
     CopyFileA(source.c_str(), target.c_str(), FALSE);
 }
 
-std::string ReplaceEvery(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 std::string BuiltProgram(const std::string& relative) {
     return std::string(KIT_BINARY_DIR) + "\\" + relative;
 }
@@ -268,6 +262,27 @@ std::string KitMessage(const std::string& messagesFile, int number) {
     return text;
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string OnOneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+}
+
+bool IsClosingLine(const std::string& line) {
+    return line.size() >= 10 && line.compare(0, 7, "Closing") == 0 && line.compare(line.size() - 3, 3, "...") == 0;
+}
+
+std::string IniValue(const std::string& file, const std::string& section, const std::string& key) {
+    char value[512] = {};
+    GetPrivateProfileStringA(section.c_str(), key.c_str(), "", value, sizeof(value), file.c_str());
+    return value;
+}
+
 // ---- The scratch kit -----------------------------------------------------------------
 
 ScratchKit::ScratchKit(const std::string& tag)
@@ -314,7 +329,7 @@ void ScratchKit::PlaceFiles() {
     CreateDirectoryA(scratch_.File("Word").c_str(), nullptr);
     CreateDirectoryA(startupDir_.c_str(), nullptr);
     CreateDirectoryA(templatesDir_.c_str(), nullptr);
-    WriteFileBytes(IniPath(), ReplaceEvery(ReadFileBytes(IniPath()), "VeridanDemo", folderName_));
+    WriteFileBytes(IniPath(), Replaced(ReadFileBytes(IniPath()), "VeridanDemo", folderName_));
 }
 
 // RegAsm is looked for below the Windows folder; the stand-in lies in the scratch folder,
@@ -431,6 +446,25 @@ bool SetupWindow::Find(DWORD processId) {
     languages = drv::FindChild(form, "ComboBox");
     memo = drv::FindChild(form, "Edit");
     return next && abort && accept && languages && memo;
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+bool StartToAgreement(const ScratchKit& kit, drv::Process& setup, SetupWindow& window) {
+    return setup.Start(kit.SetupExe(), kit.SetupArgs(), kit.Dir()) &&
+           drv::WaitFor([&] { return window.Find(setup.Id()) && drv::IsShown(window.accept); });
+}
+
+std::vector<drv::Box> AcceptAndInstall(drv::Process& setup, SetupWindow& window, bool& ok) {
+    drv::Click(window.accept);
+    ok = drv::WaitFor([&] { return drv::IsEnabled(window.next); });
+    if (!ok) return {};
+    drv::Click(window.next);
+    std::vector<drv::Box> boxes = AnswerBoxesUntilExit(setup);
+    ok = setup.WaitExit() && setup.ExitCode() == 0;
+    return boxes;
 }
 
 }  // namespace e2e

@@ -69,6 +69,12 @@ int IndexOf(const std::vector<std::string>& lines, const std::string& text, int 
 int IndexOfPrefix(const std::vector<std::string>& lines, const std::string& prefix, int from = 0);
 // Every text of the messages file after its number and ";", "|" made a carriage return.
 std::string KitMessage(const std::string& messagesFile, int number);
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+// A box text as the log holds it: every line break a blank.
+std::string OnOneLine(std::string text);
+// The setup's closing line: "Closing" ... "...".
+bool IsClosingLine(const std::string& line);
+std::string IniValue(const std::string& file, const std::string& section, const std::string& key);
 
 // ---- The scratch kit -----------------------------------------------------------------
 // Machine state a test can ask for before it starts the setup.
@@ -150,5 +156,11 @@ struct SetupWindow {
     HWND memo = nullptr;
     bool Find(DWORD processId);
 };
+
+// Starts the kit's setup and waits until its window shows the agreement.
+bool StartToAgreement(const ScratchKit& kit, drv::Process& setup, SetupWindow& window);
+// Ticks the agreement box and presses Next, then answers the boxes until the setup ends.
+// Returns the boxes; false in ok when Next never enabled or the setup did not end with 0.
+std::vector<drv::Box> AcceptAndInstall(drv::Process& setup, SetupWindow& window, bool& ok);
 
 }  // namespace e2e

@@ -1,0 +1,135 @@
+// Install and remove: the sample kit installed by the real VeridanSetup.exe, then removed by
+// the Uninstall.exe that the setup placed in the install folder, started from there and
+// driven as a user does (Next, then Finish). A second removal finds nothing left to remove.
+// KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths.
+#include "E2eKit.h"
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// The files that [FilesUnInst] of the sample kit deletes, in its order.
+std::vector<std::string> RemovedFiles(const ScratchKit& kit) {
+    const std::string dir = kit.InstallDir() + "\\";
+    return {dir + "Redadirediv.dotm",    kit.StartupDir() + "\\Redadirediv.dotm",
+            dir + "English_Welcome.docx", dir + "Hebrew_Welcome.docx",
+            dir + "VrdTableControl.dll",  dir + "iGrid64.ocx",
+            dir + "Vrd.ini"};
+}
+
+class UninstallRoundTrip : public testing::Test {
+protected:
+    UninstallRoundTrip() : kit_("roundtrip") {}
+
+    void Install() {
+        drv::Process setup;
+        SetupWindow window;
+        ASSERT_TRUE(StartToAgreement(kit_, setup, window));
+        bool ok = false;
+        AcceptAndInstall(setup, window, ok);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(FileHere(UninstallExe()));
+        ASSERT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kit_.UninstallKey()));
+        // The welcome document opened Word; Word must be closed before the removal.
+        ASSERT_TRUE(drv::WaitFor([&] { return !kit_.WordArgs().empty(); }));
+        ASSERT_TRUE(kit_.StopWord());
+    }
+
+    // Starts the installed uninstaller, presses Next once it is enabled, then Finish.
+    void Remove() {
+        drv::Process uninstall;
+        ASSERT_TRUE(uninstall.Start(UninstallExe(), "", kit_.InstallDir()));
+        HWND form = nullptr;
+        HWND next = nullptr;
+        ASSERT_TRUE(drv::WaitFor([&] {
+            form = drv::FindTopWindow(uninstall.Id(), "TUnInstMainDlg");
+            next = form ? drv::FindChild(form, "Button", "Next") : nullptr;
+            return drv::IsShown(form) && drv::IsEnabled(next);
+        })) << "Next was never enabled";
+        HWND memo = drv::FindChild(form, "Edit");
+        EXPECT_EQ(drv::TextOf(form), "Uninstall Veridan  Ver. 1.13");
+        EXPECT_EQ(drv::TextOf(memo).rfind("This will uninstall VERIDAE. Are you sure you want to continue?", 0), 0u)
+            << drv::TextOf(memo);
+
+        drv::Click(next);
+        ASSERT_TRUE(drv::WaitFor([&] { return drv::TextOf(next) == "Finish" && drv::IsEnabled(next); }))
+            << "Next never became Finish";
+        EXPECT_EQ(drv::TextOf(memo), "Uninstall completed Successfully");
+        EXPECT_FALSE(drv::IsEnabled(drv::FindChild(form, "Button", "Abort")));
+        drv::Click(next);
+        ASSERT_TRUE(uninstall.WaitExit());
+        EXPECT_EQ(uninstall.ExitCode(), 0u);
+    }
+
+    std::string UninstallExe() const { return kit_.InstallDir() + "\\Uninstall.exe"; }
+    std::string UninstallLog() const { return kit_.InstallDir() + "\\Uninstall.log"; }
+
+    // The lines of one removal up to the Word check, whatever the run.
+    std::vector<std::string> OpeningLines() const {
+        return {UninstallExe() + " Starting...   Ver. 1.13",
+                "Veridane Folder-Name(inifile): " + kit_.FolderName(),
+                "winword.exe not found in processes",
+                "Word Version: 16 - 2013+",
+                "Templates location found in Registry: " + kit_.TemplatesDir(),
+                "Startup location found in Registry: " + kit_.StartupDir(),
+                "<Next> pressed"};
+    }
+
+    ScratchKit kit_;
+};
+
+}  // namespace
+
+TEST_F(UninstallRoundTrip, InstalledUninstallerRemovesWhatTheKitNames) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    for (const std::string& file : RemovedFiles(kit_)) ASSERT_TRUE(FileHere(file)) << file;
+    ASSERT_NO_FATAL_FAILURE(Remove());
+
+    for (const std::string& file : RemovedFiles(kit_)) EXPECT_FALSE(FileHere(file)) << file;
+    for (const char* link : {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"})
+        EXPECT_FALSE(FileHere(kit_.StartMenuDir() + "\\" + link)) << link;
+    EXPECT_FALSE(FolderHere(kit_.StartMenuDir()));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kit_.UninstallKey()));
+    // What no removal command names stays.
+    EXPECT_TRUE(FolderHere(kit_.InstallDir()));
+    EXPECT_TRUE(FileHere(kit_.InstallDir() + "\\VeridanSetup.ini"));
+    EXPECT_TRUE(FileHere(UninstallExe()));
+    EXPECT_TRUE(FileHere(UninstallLog()));
+
+    std::vector<std::string> expected = OpeningLines();
+    expected.push_back("Removing Files (7)...");
+    for (const std::string& file : RemovedFiles(kit_)) {
+        expected.push_back("Deleting file: " + file);
+        expected.push_back("  File deleted successfully");
+    }
+    expected.push_back("Removing Shortcuts from the Start button: " + kit_.StartMenuDir());
+    for (const char* link : {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"}) {
+        expected.push_back("Deleting file: " + kit_.StartMenuDir() + "\\" + link);
+        expected.push_back("  File deleted successfully");
+    }
+    expected.push_back("Removing Folder: " + kit_.StartMenuDir());
+    expected.push_back("  Folder removed successfully");
+    expected.push_back("Remove App. from Add Remove Programs: " + kit_.UninstallKey());
+    expected.push_back("<Next> pressed");
+    expected.push_back("Done");
+    EXPECT_EQ(LogTexts(UninstallLog()), expected);
+}
+
+TEST_F(UninstallRoundTrip, SecondRemovalFindsNothingLeft) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    ASSERT_NO_FATAL_FAILURE(Remove());
+    ASSERT_NO_FATAL_FAILURE(Remove());
+
+    std::vector<std::string> expected = OpeningLines();
+    expected.push_back("Removing Files (7)...");
+    for (const std::string& file : RemovedFiles(kit_)) expected.push_back("  File not found: " + file);
+    expected.push_back("Removing Shortcuts from the Start button: " + kit_.StartMenuDir());
+    expected.push_back("  Folder does not exists: " + kit_.StartMenuDir());
+    expected.push_back("Remove App. from Add Remove Programs: " + kit_.UninstallKey());
+    expected.push_back("  Enable to Delete Key from Registry: " + kit_.UninstallKey());
+    expected.push_back("<Next> pressed");
+    expected.push_back("Done");
+    EXPECT_EQ(LogTexts(UninstallLog()), expected);
+    EXPECT_TRUE(FileHere(UninstallExe()));
+}

@@ -1,0 +1,420 @@
+// The installation sequence of the setup window with its Start-menu folder, its Add/Remove
+// Programs entry, the closing error notice and the welcome document opened in Word.
+// KIT_SHARED_REGISTRY: writes the all-users Start menu, HKLM Uninstall and App Paths keys.
+#include "LibraryTestHelpers.h"
+#include "Application.h"
+#include "Registry.h"
+#include "frmMainSetup.h"
+#include "MyLib.h"
+#include "SysUtils.h"
+#include "TestSupport.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winword.exe";
+const char kRegAsm64[] = "Microsoft.NET\\Framework64\\v4.0.30319\\regasm.exe";
+
+// The target path of a shell link file, read back through the shell link object.
+std::string LinkTarget(const std::string& linkFile) {
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+        return "<no shell link object>";
+    std::string target = "<not loaded>";
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        std::wstring wide(linkFile.begin(), linkFile.end());
+        if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
+            char path[MAX_PATH] = {};
+            link->GetPath(path, MAX_PATH, nullptr, 0);
+            target = path;
+        }
+        file->Release();
+    }
+    link->Release();
+    return target;
+}
+
+std::set<DWORD> ProcessIds(const std::string& exeName) {
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    if (Process32First(snapshot, &entry)) {
+        do {
+            if (SameText(entry.szExeFile, exeName)) ids.insert(entry.th32ProcessID);
+        } while (Process32Next(snapshot, &entry));
+    }
+    CloseHandle(snapshot);
+    return ids;
+}
+
+struct ProcessWindow {
+    DWORD processId;
+    std::string title;
+    HWND window;
+};
+
+BOOL CALLBACK FindVisibleWindowOf(HWND window, LPARAM param) {
+    auto* wanted = reinterpret_cast<ProcessWindow*>(param);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId != wanted->processId || !IsWindowVisible(window)) return TRUE;
+    char title[512] = {};
+    GetWindowTextA(window, title, sizeof(title));
+    wanted->title = title;
+    wanted->window = window;
+    return FALSE;
+}
+
+// The Explorer windows started since the ids given: their titles, and the processes ended.
+std::vector<std::string> CloseNewExplorers(const std::set<DWORD>& before) {
+    std::vector<std::string> titles;
+    for (DWORD id : ProcessIds("explorer.exe")) {
+        if (before.count(id)) continue;
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+        ProcessWindow found = {id, "", nullptr};
+        for (int i = 0; i < 300 && !found.window; ++i) {
+            EnumWindows(FindVisibleWindowOf, reinterpret_cast<LPARAM>(&found));
+            if (!found.window) Sleep(100);
+        }
+        titles.push_back(found.title);
+        if (found.window) PostMessageA(found.window, WM_CLOSE, 0, 0);
+        if (process) {
+            if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+    }
+    return titles;
+}
+
+// A key of the local machine in one registry view, removed at the end.
+class TempMachineKey {
+public:
+    TempMachineKey(const std::string& key, REGSAM view) : key_(key), view_(view) {
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &handle_,
+                        nullptr);
+    }
+    ~TempMachineKey() {
+        if (handle_) RegCloseKey(handle_);
+        RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key_.c_str(), view_, 0);
+    }
+    TempMachineKey(const TempMachineKey&) = delete;
+    TempMachineKey& operator=(const TempMachineKey&) = delete;
+    void SetDefault(const std::string& value) {
+        RegSetValueExA(handle_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+    }
+
+private:
+    std::string key_;
+    REGSAM view_;
+    HKEY handle_ = nullptr;
+};
+
+bool ContainsInOrder(const std::vector<std::string>& log, const std::vector<std::string>& lines, std::string& missing) {
+    auto at = log.begin();
+    for (const std::string& line : lines) {
+        at = std::find(at, log.end(), line);
+        if (at == log.end()) {
+            missing = line;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+class InstallationTest : public ::testing::Test {
+protected:
+    InstallationTest() {
+        ReportLogError = true;
+        App().ShowMainForm = true;
+        folderName = "KitTest Setup " + std::to_string(GetCurrentProcessId());
+        ForceDirectories(dir.File("log folder"));
+        dlg.LogFile = dir.File("log folder\\VeridanSetup.log");
+        dlg.AppDataDir = dir.File("appdata");
+        dlg.FolderName = folderName;
+        dlg.DisplayName = "Veridane Test";
+        dlg.InstallDir = dlg.AppDataDir + "\\" + folderName;
+        ForceDirectories(dlg.InstallDir);
+        dlg.UnZipFolder = dir.File("unzip folder");
+        ForceDirectories(dlg.UnZipFolder);
+        dlg.WinDir = dir.File("windows");
+        dlg.RegAsm = "Microsoft.NET\\Framework\\v4.0.30319\\RegAsm.exe";
+        dlg.RegAsm64 = kRegAsm64;
+        dlg.WordBits = 64;
+        dlg.ConfigFile = dir.File("VeridanSetup_Test.ini");  // deleted after reading, as without Zorvek
+        dlg.ConfigFileBytes = "[Install]\r\nFolderName=" + folderName + "\r\n[Options]\r\nAddToStart=1\r\n";
+        dlg.MessagesFile = dir.File("no messages.txt");
+        dlg.Mail = "help@example.com";
+        dlg.LoadMessages();
+        dlg.FilesInst = new StringList;
+        dlg.ELangsForInterface.AddItem("English", nullptr);
+        dlg.ELangsForInterface.SetItemIndex(0);
+        dlg.OptMinimizeAll = dlg.OptIGridNetControl = dlg.OptIGridWinControl = false;
+        dlg.OptAddToStart = dlg.OptUnInstall = dlg.OptMsComCtl = false;
+
+        programs = GetSpecialFolderPath(CSIDL_COMMON_PROGRAMS, false);
+        startMenu = programs + "\\" + folderName;
+        uninstallKey = kUninstallKey + folderName;
+    }
+    ~InstallationTest() override {
+        RemoveTree(startMenu);
+        Registry registry(HKEY_LOCAL_MACHINE);
+        registry.DeleteKey(uninstallKey);
+        App().ShowMainForm = true;
+    }
+
+    std::string ReadValue(const std::string& name) {
+        Registry registry(HKEY_LOCAL_MACHINE);
+        if (!registry.OpenKey(uninstallKey, false)) return "<no key>";
+        if (!registry.ValueExists(name)) return "<no value>";
+        if (name == "NoModify" || name == "NoRepair") return std::to_string(registry.ReadInteger(name));
+        return registry.ReadString(name);
+    }
+
+    std::vector<std::string> Log() { return LogTexts(dlg.LogFile); }
+
+    ScratchDir dir;
+    TMainSetupDlg dlg;
+    std::string folderName, programs, startMenu, uninstallKey;
+};
+
+TEST_F(InstallationTest, EverythingOn) {
+    ASSERT_FALSE(programs.empty());
+    const std::string& unzip = dlg.UnZipFolder;
+    const std::string& install = dlg.InstallDir;
+    for (const char* name : {"a.txt", "Redadirediv.dotm", "English_Welcome.docx", "VrdTableControl.dll"})
+        WriteFileBytes(unzip + "\\" + name, name);
+    WriteFileBytes(unzip + "\\Vrd.ini", "[General]\r\nServer=local\r\n");
+    WriteFileBytes(unzip + "\\Uninstall.exe", "uninstaller");
+    kittest::CopyFixture("comserver.dll", unzip + "\\iGrid.ocx");
+    for (const char* name : {"a.txt", "Redadirediv.dotm", "English_Welcome.docx", "Vrd.ini", "VrdTableControl.dll",
+                             "iGrid.ocx"})
+        dlg.FilesInst->Add(std::to_string(dlg.FilesInst->Count() + 1) + "=copy \"" + name + "\" \"%AppData%\\" +
+                           folderName + "\"");
+    dlg.IGridNetControlFN = install + "\\VrdTableControl.dll";
+    dlg.IGridWinControlFN = install + "\\iGrid.ocx";
+    dlg.WelcomePath = unzip + "\\English_Welcome.docx";
+
+    const std::string regAsm = dlg.WinDir + "\\" + kRegAsm64;
+    ForceDirectories(ExtractFilePath(regAsm));
+    kittest::CopyFixture("recorder.exe", regAsm);
+
+    const std::string forms = dlg.AppDataDir + "\\Microsoft\\Forms";
+    ForceDirectories(forms);
+    for (const char* name : {"MSForms.exd", "RefEdit.exd", "Other.exd"}) WriteFileBytes(forms + "\\" + name, "x");
+
+    ForceDirectories(dir.File("drivers"));
+    const std::string driver = dir.File("drivers\\sqliteodbc_w64.exe");
+    kittest::CopyFixture("recorder.exe", driver);
+    dlg.SQLiteODBCDriver = true;
+    dlg.SQLiteSilent = true;
+    dlg.SQLiteODBCDriver64 = driver;
+
+    dlg.OptMinimizeAll = dlg.OptIGridNetControl = dlg.OptIGridWinControl = true;
+    dlg.OptAddToStart = dlg.OptUnInstall = dlg.OptMsComCtl = true;
+
+    MessageBoxRecorder boxes;
+    dlg.RunInstallation();
+
+    // Files
+    for (const char* name : {"a.txt", "Redadirediv.dotm", "English_Welcome.docx", "VrdTableControl.dll"})
+        EXPECT_EQ(ReadFileBytes(install + "\\" + name), name);
+    EXPECT_EQ(ReadFileBytes(install + "\\VeridanSetup.ini"), dlg.ConfigFileBytes);
+    EXPECT_EQ(ReadFileBytes(install + "\\Uninstall.exe"), "uninstaller");
+    EXPECT_FALSE(dlg.FileCommandsFlag);
+
+    // Registrations
+    EXPECT_EQ(kittest::ReadLines(regAsm + ".args.txt"),
+              std::vector<std::string>{"/tlb /codebase \"" + install + "\\VrdTableControl.dll\""});
+    EXPECT_TRUE(PathExists(install + "\\iGrid.ocx.registered"));
+
+    // Product settings, control cache, driver
+    std::string vrdIni = ReadFileBytes(install + "\\Vrd.ini");
+    EXPECT_EQ(vrdIni.rfind("[General]\r\nServer=local\r\n", 0), 0u) << vrdIni;
+    EXPECT_NE(vrdIni.find("[Languages]\r\nInterface=English"), std::string::npos) << vrdIni;
+    EXPECT_EQ(CountFiles(forms + "\\*.exd"), 0);
+    EXPECT_EQ(kittest::ReadLines(driver + ".args.txt"), std::vector<std::string>{"/S"});
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Installing SQLite ODBC Driver\r64 bits");
+
+    // Start menu
+    EXPECT_TRUE(SameText(LinkTarget(startMenu + "\\Welcome.lnk"), install + "\\English_Welcome.docx"))
+        << LinkTarget(startMenu + "\\Welcome.lnk");
+    EXPECT_TRUE(SameText(LinkTarget(startMenu + "\\Redadirediv.lnk"), install + "\\Redadirediv.dotm"))
+        << LinkTarget(startMenu + "\\Redadirediv.lnk");
+    EXPECT_TRUE(SameText(LinkTarget(startMenu + "\\UnInstall.lnk"), install + "\\UnInstall.exe"))
+        << LinkTarget(startMenu + "\\UnInstall.lnk");
+
+    // Add/Remove Programs
+    EXPECT_EQ(ReadValue("DisplayName"), "Veridane Test");
+    EXPECT_EQ(ReadValue("UninstallString"), install + "\\Uninstall.exe");
+    EXPECT_EQ(ReadValue("NoModify"), "1");
+    EXPECT_EQ(ReadValue("NoRepair"), "1");
+
+    // The steps in their order
+    std::vector<std::string> log = Log();
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(
+        log,
+        {"Minimizing all apps...", "  Restore this window", "Executing inifile [FilesInst] commands (6)...",
+         "  VeridanSetup.ini Copied (not in [FilesInst]): " + dlg.ConfigFile + " to " + install + "\\VeridanSetup.ini",
+         "  Uninstall.exe Copied (not in [FilesInst]): " + unzip + "\\Uninstall.exe to " + install + "\\Uninstall.exe",
+         "Register .Net Dll: " + install + "\\VrdTableControl.dll",
+         "Executing: " + regAsm + " /tlb /codebase \"" + install + "\\VrdTableControl.dll\"",
+         "Register iGrid: iGrid.ocx", "  regsvr32 " + install + "\\iGrid.ocx", "  iGrid successfully registered",
+         "Updating Inifile: " + install + "\\Vrd.ini", "Adding Shortcuts to the Start button: " + startMenu,
+         "Add Remove Programs: " + uninstallKey, "Unregister mscomctl.ocx", "Register mscomctl.ocx",
+         "Deleting Files: " + forms + "\\*.exd", "  Deleting 3 File(s)...", "  3 file(s) deleted",
+         "SQLite ODBC Driver not found, selecting type by Office Bits: 64",
+         "MsgDlg(9): Installing SQLite ODBC Driver 64 bits", "Installing SQLite ODBC Driver(Silent=Yes): " + driver + "...",
+         "SQLite ODBC Driver installed Successfully, Exit-Code: 0"},
+        missing))
+        << "missing or out of order: " << missing;
+    EXPECT_EQ(log.back(), "SQLite ODBC Driver installed Successfully, Exit-Code: 0") << "no closing notice";
+    for (const std::string& line : log) EXPECT_EQ(line.find("Exception"), std::string::npos) << line;
+
+    // The welcome document, opened in Word found through App Paths
+    ForceDirectories(dir.File("word"));
+    const std::string word = dir.File("word\\winword.exe");
+    kittest::CopyFixture("waiter.exe", word);
+    TempMachineKey appPaths32(kAppPaths, KEY_WOW64_32KEY);
+    appPaths32.SetDefault(word);
+    TempMachineKey appPaths64(kAppPaths, KEY_WOW64_64KEY);
+    appPaths64.SetDefault(word);
+    std::set<DWORD> wordsBefore = ProcessIds("winword.exe");
+    dlg.OpenWelcomeFile();
+    ASSERT_TRUE(kittest::WaitForFile(word + ".ready"));
+    EXPECT_EQ(kittest::ReadLines(word + ".args.txt"), std::vector<std::string>{"\"" + dlg.WelcomePath + "\""});
+    for (DWORD id : ProcessIds("winword.exe")) {
+        if (wordsBefore.count(id)) continue;
+        HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+        WriteFileBytes(word + ".stop", "stop");
+        if (process && WaitForSingleObject(process, 15000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+        if (process) CloseHandle(process);
+    }
+}
+
+TEST_F(InstallationTest, EverythingOffRunsTheFourAlwaysSteps) {
+    MessageBoxRecorder boxes;
+    dlg.RunInstallation();
+    const std::string& install = dlg.InstallDir;
+    EXPECT_EQ(Log(),
+              (std::vector<std::string>{
+                  "Executing inifile [FilesInst] commands (0)...",
+                  "  VeridanSetup.ini Copied (not in [FilesInst]): " + dlg.ConfigFile + " to " + install +
+                      "\\VeridanSetup.ini",
+                  "  Uninstall.exe Copied (not in [FilesInst]): " + dlg.UnZipFolder + "\\Uninstall.exe to " + install +
+                      "\\Uninstall.exe",
+                  "Updating Inifile: " + install + "\\Vrd.ini", "  File not found: " + install + "\\Vrd.ini",
+                  "Deleting Files: " + dlg.AppDataDir + "\\Microsoft\\Forms\\*.exd", "  Folder not found",
+                  "[SQLite] SQLiteODBCDriver disabled in ini"}));
+    EXPECT_TRUE(boxes.Boxes().empty()) << "a clear flag shows no box";
+    EXPECT_FALSE(PathExists(startMenu));
+    EXPECT_EQ(ReadValue("DisplayName"), "<no key>");
+    // The configuration reaches the install folder without the developer switch.
+    EXPECT_EQ(ReadFileBytes(install + "\\VeridanSetup.ini"), dlg.ConfigFileBytes);
+}
+
+TEST_F(InstallationTest, AFailedFileCommandShowsOneNoticeThenTheLogInTheExplorer) {
+    dlg.FilesInst->Add("1=copy \"missing.txt\" \"%AppData%\"");
+    std::set<DWORD> explorersBefore = ProcessIds("explorer.exe");
+    MessageBoxRecorder boxes;
+    dlg.RunInstallation();
+    std::vector<std::string> explorers = CloseNewExplorers(explorersBefore);
+
+    const std::string notice = "One or more files were not copied successfully, please send log file to mail: "
+                               "help@example.com";
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, notice);
+    EXPECT_EQ(boxes.Boxes()[0].type, MsgDlgType::Error);
+    EXPECT_EQ(Log().back(), "ErrorDlg(): " + notice);
+    // The Explorer shows the log's folder, whose name holds a blank: the path reached it whole.
+    EXPECT_EQ(explorers, std::vector<std::string>{"log folder"});
+}
+
+TEST_F(InstallationTest, ASecondInstallationFindsTheFolderAndOverwritesTheValues) {
+    ASSERT_FALSE(programs.empty());
+    dlg.CreateDirInStartup();
+    dlg.AddToAddRemovePrograms();
+    WriteFileBytes(startMenu + "\\Notes.txt", "left by the user");
+
+    dlg.DisplayName = "Veridane Test 2";
+    dlg.InstallDir = dir.File("second");
+    dlg.WelcomePath = dir.File("unzip folder\\Hebrew_Welcome.docx");
+    dlg.CreateDirInStartup();
+    dlg.AddToAddRemovePrograms();
+
+    std::vector<std::string> log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "  Folder exists: " + startMenu), 1);
+    EXPECT_EQ(log.back(), "Add Remove Programs: " + uninstallKey);
+    EXPECT_EQ(ReadValue("DisplayName"), "Veridane Test 2");
+    EXPECT_EQ(ReadValue("UninstallString"), dir.File("second") + "\\Uninstall.exe");
+    EXPECT_EQ(ReadValue("NoModify"), "1");
+    EXPECT_EQ(ReadValue("NoRepair"), "1");
+    EXPECT_TRUE(SameText(LinkTarget(startMenu + "\\UnInstall.lnk"), dir.File("second") + "\\UnInstall.exe"));
+    EXPECT_TRUE(SameText(LinkTarget(startMenu + "\\Welcome.lnk"), dir.File("second") + "\\Hebrew_Welcome.docx"));
+    EXPECT_TRUE(PathExists(startMenu + "\\Notes.txt"));
+}
+
+TEST_F(InstallationTest, WithoutAWelcomeDocumentTwoShortcutsAreMade) {
+    ASSERT_FALSE(programs.empty());
+    dlg.WelcomePath = "C:";  // three characters are not enough
+    dlg.CreateDirInStartup();
+    EXPECT_EQ(Log(), std::vector<std::string>{"Adding Shortcuts to the Start button: " + startMenu});
+    EXPECT_FALSE(PathExists(startMenu + "\\Welcome.lnk"));
+    EXPECT_TRUE(PathExists(startMenu + "\\Redadirediv.lnk"));
+    EXPECT_TRUE(PathExists(startMenu + "\\UnInstall.lnk"));
+}
+
+TEST_F(InstallationTest, AnEmptyFolderNameWritesNeitherIntoTheProgramsFolderNorTheUninstallKey) {
+    ASSERT_FALSE(programs.empty());
+    const char* const links[] = {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"};
+    const char* const values[] = {"DisplayName", "UninstallString", "NoModify", "NoRepair"};
+    for (const char* link : links) ASSERT_FALSE(PathExists(programs + "\\" + link)) << link;
+    auto uninstallKeyValue = [](const char* name) {
+        Registry registry(HKEY_LOCAL_MACHINE);
+        return registry.OpenKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall", false) &&
+               registry.ValueExists(name);
+    };
+    for (const char* value : values) ASSERT_FALSE(uninstallKeyValue(value)) << value;
+
+    dlg.FolderName.clear();
+    dlg.WelcomePath = dlg.UnZipFolder + "\\English_Welcome.docx";
+    dlg.CreateDirInStartup();
+    dlg.AddToAddRemovePrograms();
+
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Adding Shortcuts to the Start button: " + programs + "\\",
+                                               "  FolderName is empty: Start-Menu folder not created",
+                                               "Add Remove Programs: " + std::string(kUninstallKey),
+                                               "  FolderName is empty: Add/Remove Programs entry not written"}));
+    for (const char* link : links) EXPECT_FALSE(PathExists(programs + "\\" + link)) << link;
+    for (const char* value : values) EXPECT_FALSE(uninstallKeyValue(value)) << value;
+}
+
+TEST_F(InstallationTest, MinimiseAllRestoresOnlyAShownWindow) {
+    App().ShowMainForm = false;
+    dlg.MinimizeAllApps();
+    EXPECT_EQ(Log(), std::vector<std::string>{"Minimizing all apps..."});
+
+    App().ShowMainForm = true;
+    dlg.MinimizeAllApps();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Minimizing all apps...", "Minimizing all apps...",
+                                               "  Restore this window"}));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The registration steps of the setup window: the .NET assembly through RegAsm, the grid
+// control and mscomctl.ocx through regsvr32.
+#include "LibraryTestHelpers.h"
+#include "frmMainSetup.h"
+#include "MyLib.h"
+#include "SysUtils.h"
+#include "TestSupport.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kRegAsm32[] = "Microsoft.NET\\Framework\\v4.0.30319\\RegAsm.exe";
+const char kRegAsm64[] = "Microsoft.NET\\Framework64\\v4.0.30319\\regasm.exe";
+
+class RegistrationsTest : public ::testing::Test {
+protected:
+    RegistrationsTest() {
+        ReportLogError = true;
+        dlg.LogFile = dir.File("VeridanSetup.log");
+        windows = dir.File("windows");
+        dlg.WinDir = windows;
+        dlg.RegAsm = kRegAsm32;
+        dlg.RegAsm64 = kRegAsm64;
+        ForceDirectories(dir.File("My Files"));
+        assembly = dir.File("My Files\\VrdTableControl.dll");
+        WriteFileBytes(assembly, "assembly");
+    }
+
+    // A RegAsm stand-in at that path below the scratch Windows folder.
+    std::string PlaceRegAsm(const std::string& relative) {
+        std::string path = windows + "\\" + relative;
+        ForceDirectories(ExtractFilePath(path));
+        kittest::CopyFixture("recorder.exe", path);
+        return path;
+    }
+
+    std::vector<std::string> Log() { return LogTexts(dlg.LogFile); }
+
+    ScratchDir dir;
+    std::string windows, assembly;
+    TMainSetupDlg dlg;
+};
+
+TEST_F(RegistrationsTest, SixtyFourBitWordRunsRegAsm64WithTheQuotedAssembly) {
+    std::string regAsm32 = PlaceRegAsm(kRegAsm32);
+    std::string regAsm64 = PlaceRegAsm(kRegAsm64);
+    dlg.WordBits = 64;
+    dlg.IGridNetControlFN = assembly;
+    dlg.RegisterDotNetDll();
+
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Register .Net Dll: " + assembly,
+                                               "Executing: " + regAsm64 + " /tlb /codebase \"" + assembly + "\""}));
+    EXPECT_EQ(kittest::ReadLines(regAsm64 + ".args.txt"),
+              std::vector<std::string>{"/tlb /codebase \"" + assembly + "\""});
+    EXPECT_FALSE(PathExists(regAsm32 + ".args.txt"));
+}
+
+TEST_F(RegistrationsTest, ThirtyTwoBitWordRunsRegAsm) {
+    std::string regAsm32 = PlaceRegAsm(kRegAsm32);
+    std::string regAsm64 = PlaceRegAsm(kRegAsm64);
+    dlg.WordBits = 32;
+    dlg.IGridNetControlFN = assembly;
+    // RegAsm's exit code is not examined.
+    WriteFileBytes(ChangeFileExt(regAsm32, ".exitcode"), "100");
+    dlg.RegisterDotNetDll();
+
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Register .Net Dll: " + assembly,
+                                               "Executing: " + regAsm32 + " /tlb /codebase \"" + assembly + "\""}));
+    EXPECT_EQ(kittest::ReadLines(regAsm32 + ".args.txt"),
+              std::vector<std::string>{"/tlb /codebase \"" + assembly + "\""});
+    EXPECT_FALSE(PathExists(regAsm64 + ".args.txt"));
+}
+
+TEST_F(RegistrationsTest, NothingToRegister) {
+    PlaceRegAsm(kRegAsm64);
+    dlg.WordBits = 64;
+    dlg.RegisterDotNetDll();
+    dlg.IGridNetControlFN = dir.File("missing.dll");
+    dlg.RegisterDotNetDll();
+    dlg.IGridNetControlFN = assembly;
+    DeleteFileA((windows + "\\" + kRegAsm64).c_str());
+    dlg.RegisterDotNetDll();
+
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "[Install] VrdTableControlFN not set in inifile and will not be Registered",
+                         "Register .Net Dll: " + dir.File("missing.dll"), "File not found: " + dir.File("missing.dll"),
+                         "Register .Net Dll: " + assembly,
+                         "RegAsm.exe not found: " + windows + "\\" + kRegAsm64}));
+}
+
+TEST_F(RegistrationsTest, ARegAsmThatCannotStartIsLogged) {
+    std::string regAsm64 = windows + "\\" + kRegAsm64;
+    ForceDirectories(ExtractFilePath(regAsm64));
+    WriteFileBytes(regAsm64, "no program");
+    dlg.WordBits = 64;
+    dlg.IGridNetControlFN = assembly;
+    {
+        kittest::ShellBoxAnswerer shellBoxes;
+        dlg.RegisterDotNetDll();
+    }
+    std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[2].rfind("Error: ", 0), 0u) << log[2];
+    EXPECT_GT(log[2].size(), 7u);
+}
+
+TEST_F(RegistrationsTest, GridControlIsRegisteredThroughRegsvr32) {
+    std::string control = dir.File("My Files\\iGrid Control.ocx");
+    kittest::CopyFixture("comserver.dll", control);
+    dlg.IGridWinControlFN = control;
+    dlg.RegisteriGridControlOcx();
+
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Register iGrid: iGrid Control.ocx", "  regsvr32 " + control,
+                                               "  iGrid successfully registered"}));
+    EXPECT_TRUE(PathExists(control + ".registered"));
+}
+
+TEST_F(RegistrationsTest, GridControlThatIsNoneOrMissing) {
+    dlg.RegisteriGridControlOcx();
+    std::string notALibrary = dir.File("My Files\\broken.ocx");
+    WriteFileBytes(notALibrary, "no library");
+    dlg.IGridWinControlFN = notALibrary;
+    dlg.RegisteriGridControlOcx();
+    std::string missing = dir.File("missing.ocx");
+    dlg.IGridWinControlFN = missing;
+    dlg.RegisteriGridControlOcx();
+
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "[Install] iGridControlFN not set in inifile and will not be Registered",
+                         "Register iGrid: broken.ocx", "  regsvr32 " + notALibrary, "  error registered iGrid",
+                         "Register iGrid: missing.ocx", "  regsvr32 " + missing, "  File not found: " + missing}));
+}
+
+TEST_F(RegistrationsTest, MsComCtlIsUnregisteredThenRegistered) {
+    dlg.FixMSComCtlOcx();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Unregister mscomctl.ocx", "Register mscomctl.ocx"}));
+}
+
+}  // namespace
