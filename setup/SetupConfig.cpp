@@ -188,7 +188,6 @@ std::string TMainSetupDlg::ExpandPathVars(const std::string& path) {
         std::string folder;
     } vars[] = {
         {"%AppData%", AppDataDir},
-        {"%windir%", WinDir},
         {"%Templates%", TemplatesDir.empty() ? AppDataDir + "\\Microsoft\\Templates" : TemplatesDir},
         {"%Program Files%", ProgramFilesDir},
         {"%ProgramFiles%", ProgramFilesDir},
@@ -197,6 +196,7 @@ std::string TMainSetupDlg::ExpandPathVars(const std::string& path) {
         {"%ExeFolder%", ExcludeTrailingPathDelimiter(ExtractFilePath(App().ExeName()))},
         {"%Word%", wordStartup},
         {"%Startup%", StartupDir.empty() ? wordStartup : StartupDir},
+        {"%windir%", WinDir},
         {"%UserProfile%", UserProfileDir},
     };
     std::string result = path;

@@ -165,6 +165,7 @@ void TMainSetupDlg::FormCreate(Object* /*Sender*/) {
         WriteLog("Exception in TMainSetupDlg.FormCreate(" + marker + "): " + e.what());
         if (!App().ShowMainForm) {
             // The window will never be shown: let the first tick close it.
+            AbortFlag = 1;
             StartTimer.SetEnabled(true);
         }
     }

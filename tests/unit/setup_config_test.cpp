@@ -561,4 +561,21 @@ TEST_F(ExpandTest, LaterPlaceholdersAreSearchedInEarlierResults) {
     EXPECT_EQ(dlg.ExpandPathVars("%Templates%"), "C:\\UP\\AD\\Microsoft\\Templates");
 }
 
+TEST_F(ExpandTest, PlaceholdersAreReplacedInTheirFixedOrder) {
+    // Each folder brings in the placeholder that comes next in the order, so a chain only
+    // unrolls completely when the placeholders are replaced in exactly that order.
+    dlg.AppDataDir = "a%Templates%";
+    dlg.TemplatesDir = "t%Program Files%";
+    dlg.ProgramFilesDir = "p%Desktop%";
+    dlg.DesktopDir = "d%ExeFolder%";
+    EXPECT_EQ(dlg.ExpandPathVars("%AppData%"), "atpd" + exeFolder);
+
+    dlg.AppDataDir = "w%Startup%";
+    dlg.StartupDir = "s%windir%";
+    dlg.WinDir = "v%UserProfile%";
+    dlg.UserProfileDir = "u";
+    EXPECT_EQ(dlg.ExpandPathVars("%Word%"), "wsvu\\Microsoft\\Word\\STARTUP");
+    EXPECT_EQ(dlg.ExpandPathVars("%DesktopFolder%|%ProgramFiles%"), "d" + exeFolder + "|pd" + exeFolder);
+}
+
 }  // namespace
