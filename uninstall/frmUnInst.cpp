@@ -10,16 +10,9 @@ namespace {
 
 const COLORREF kTeal = RGB(0, 128, 128);
 
-// A glyph of the resources, with its light grey turned into the button face.
+// A glyph of the resources; the button draws the colour of its bottom-left pixel as transparent.
 HBITMAP LoadGlyph(const char* name) {
-    return static_cast<HBITMAP>(
-        LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-}
-
-void AddLoweredBevel(HWND window) {
-    SetWindowLongA(window, GWL_EXSTYLE, GetWindowLongA(window, GWL_EXSTYLE) | WS_EX_STATICEDGE);
-    SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
 }
 
 }  // namespace
@@ -44,12 +37,12 @@ HBRUSH FaceMemo::HandleCtlColor(HDC dc) {
 
 // ---- TUnInstMainDlg
 
-// The memo fills the panel inside its one-pixel lowered bevel (a static edge). The title
+// The memo fills the panel inside its one-pixel lowered bevel. The title
 // label sizes itself to its caption, so a substitute for its font never wraps the title.
 TUnInstMainDlg::TUnInstMainDlg()
     : Form("TUnInstMainDlg", 727, 470),
       LicensePanel(this, 43, 184, 641, 233),
-      MemoAccept(&LicensePanel, 0, 0, 639, 231),
+      MemoAccept(&LicensePanel, 1, 1, 639, 231),
       BCancel(this, "Abort", 271, 437, 75, 25),
       BNext(this, "Next", 359, 437, 75, 25),
       LogoImage(this, 360, 24, 320, 112),
@@ -68,7 +61,7 @@ void TUnInstMainDlg::SetUpComponents() {
     CenterOnScreen();
     SetStayOnTop(true);
 
-    AddLoweredBevel(LicensePanel.Handle());
+    LicensePanel.SetBevelOuter(PanelBevel::Lowered);
     LicensePanel.SetColor(GetSysColor(COLOR_BTNFACE));
     MemoAccept.SetText("MemoAccept");
 

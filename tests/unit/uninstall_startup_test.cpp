@@ -69,11 +69,9 @@ TEST(UnInstWindow, IsBuiltAsDesigned) {
     EXPECT_EQ(13, dlg.Font().height);
 
     ExpectBounds(Rect(43, 184, 641, 233), dlg.LicensePanel.BoundsRect(), "LicensePanel");
-    EXPECT_TRUE(GetWindowLongA(dlg.LicensePanel.Handle(), GWL_EXSTYLE) & WS_EX_STATICEDGE);
+    EXPECT_EQ(PanelBevel::Lowered, dlg.LicensePanel.BevelOuter());
     EXPECT_EQ(dlg.LicensePanel.Handle(), GetParent(dlg.MemoAccept.Handle()));
-    RECT inside;
-    GetClientRect(dlg.LicensePanel.Handle(), &inside);
-    ExpectBounds(inside, dlg.MemoAccept.BoundsRect(), "MemoAccept fills the panel");
+    ExpectBounds(Rect(1, 1, 639, 231), dlg.MemoAccept.BoundsRect(), "MemoAccept fills the panel inside its bevel");
     LONG memoStyle = GetWindowLongA(dlg.MemoAccept.Handle(), GWL_STYLE);
     EXPECT_TRUE(memoStyle & ES_READONLY);
     EXPECT_TRUE(memoStyle & WS_VSCROLL);
@@ -83,10 +81,10 @@ TEST(UnInstWindow, IsBuiltAsDesigned) {
 
     ExpectBounds(Rect(271, 437, 75, 25), dlg.BCancel.BoundsRect(), "BCancel");
     EXPECT_EQ("Abort", dlg.BCancel.Caption());
-    EXPECT_NE(0, SendMessageA(dlg.BCancel.Handle(), BM_GETIMAGE, IMAGE_BITMAP, 0)) << "Abort has a glyph";
+    EXPECT_NE(nullptr, dlg.BCancel.Glyph());
     ExpectBounds(Rect(359, 437, 75, 25), dlg.BNext.BoundsRect(), "BNext");
     EXPECT_EQ("Next", dlg.BNext.Caption());
-    EXPECT_NE(0, SendMessageA(dlg.BNext.Handle(), BM_GETIMAGE, IMAGE_BITMAP, 0)) << "Next has a glyph";
+    EXPECT_NE(nullptr, dlg.BNext.Glyph());
 
     ExpectBounds(Rect(360, 24, 320, 112), dlg.LogoImage.BoundsRect(), "LogoImage");
     EXPECT_FALSE(dlg.LogoImage.GetPicture().Empty()) << "the built-in logo";

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the uninstaller's pictures: the two button glyphs (8-bit BMP) and the logo (JPEG).
 
-The glyphs use light grey (192, 192, 192) as background, which the window maps to the
-button-face colour when it loads them. The logo is written as a PPM and turned into a JPEG
+The glyphs use light grey (192, 192, 192) as background; the button draws the colour of a
+glyph's bottom-left pixel as transparent. The logo is written as a PPM and turned into a JPEG
 with ImageMagick. Run it from anywhere; it writes beside itself:
     python3 make_images.py
 """
