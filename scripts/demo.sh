@@ -16,7 +16,13 @@ crlf() { sed 's/\r$//' "$@"; }
 
 step "Dependencies and the x86_64 build"
 bash "$root/scripts/deps.sh" imagemagick
-bash "$root/scripts/build.sh" x86_64 "$bin"
+mkdir -p "$build_root"
+if ! bash "$root/scripts/build.sh" x86_64 "$bin" >"$build_root/demo-build.log" 2>&1; then
+  tail -n 40 "$build_root/demo-build.log"
+  echo "The build failed; its whole output is in $build_root/demo-build.log"
+  exit 1
+fi
+echo "Built in $bin (output in $build_root/demo-build.log)"
 
 rm -rf "$demo"
 mkdir -p "$demo/pictures"
@@ -128,7 +134,8 @@ if [ -d "$(unixpath "$startmenu\\$product")" ]; then echo "Start-menu folder: st
 
 step "Pictures"
 for bmp in "$demo"/pictures/*.bmp; do
-  convert "$bmp" "$demo/$(basename "${bmp%.bmp}").png"
+  # Without time stamps, so that the same window gives the same file.
+  convert "$bmp" -strip -define png:exclude-chunks=date,time "$demo/$(basename "${bmp%.bmp}").png"
 done
 rm -rf "$demo/pictures"
 mkdir -p "$root/docs"

@@ -210,3 +210,70 @@ TEST(SetupChecks, NoConfigurationFileShowsTheErrorBeforeTheWindowThenCloses) {
     EXPECT_TRUE(IsClosingLine(log.back())) << log.back();
     EXPECT_EQ(IndexOfPrefix(log, "winword.exe"), -1) << "no check runs";
 }
+
+// A failure inside the checks (here Word's App Paths entry holds a number where a path
+// belongs): the error box and its log line; a shown window then stays for the user to close,
+// a hidden one (Visible 0) closes by itself after the box.
+class SetupCheckFailure : public testing::TestWithParam<bool> {};
+
+TEST_P(SetupCheckFailure, ErrorBoxThenShownWindowStaysOrHiddenOneCloses) {
+    const bool visible = GetParam();
+    ScratchKit kit(visible ? "failure-shown" : "failure-hidden");
+    if (!visible) kit.SetIni("Options", "Visible", "0");
+    kit.BreakWordAppPath();
+    drv::Process setup;
+    ASSERT_TRUE(setup.Start(kit.SetupExe(), kit.SetupArgs(), kit.Dir()));
+
+    drv::Box box;
+    ASSERT_TRUE(drv::WaitBox(setup.Id(), box));
+    const std::string lead = "Error occurred during installation: \r";
+    EXPECT_EQ(box.title, "Error");
+    ASSERT_EQ(box.text.rfind(lead, 0), 0u) << box.text;
+    const std::string failure = box.text.substr(lead.size());
+    EXPECT_FALSE(failure.empty());
+    ASSERT_TRUE(drv::PressBoxButton(box, "OK"));
+
+    auto exceptionLogged = [&] {
+        std::vector<std::string> log = kit.Log();
+        int shown = IndexOf(log, "ErrorDlg(): " + OnOneLine(box.text));
+        return shown != -1 && IndexOf(log, "Exception in TMainSetupDlg.StartInstalation(): " + failure) == shown + 1;
+    };
+    if (visible) {
+        ASSERT_TRUE(drv::WaitFor(exceptionLogged));
+        SetupWindow window;
+        ASSERT_TRUE(window.Find(setup.Id()));
+        EXPECT_TRUE(setup.Running());
+        EXPECT_TRUE(drv::IsShown(window.form));
+        EXPECT_FALSE(drv::IsShown(window.accept));
+        EXPECT_FALSE(drv::IsEnabled(window.next));
+        EXPECT_FALSE(drv::IsEnabled(window.abort));
+        // Next at this stage only logs (Wine lets the click through to the disabled button).
+        drv::Click(window.next);
+        ASSERT_TRUE(drv::WaitFor([&] { return kit.Log().back() == "<Next> pressed"; }));
+        EXPECT_TRUE(setup.Running());
+        // The user closes the window with its close box.
+        PostMessageA(window.form, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(setup.WaitExit());
+        EXPECT_EQ(setup.ExitCode(), 0u);
+        EXPECT_EQ(kit.Log().back(), "<Next> pressed") << "the close box writes no line";
+    } else {
+        bool windowShown = false;
+        AnswerBoxesUntilExit(setup, nullptr, [&] {
+            if (drv::IsShown(drv::FindTopWindow(setup.Id(), "TMainSetupDlg"))) windowShown = true;
+        });
+        ASSERT_TRUE(setup.WaitExit()) << "the hidden window did not close after the box";
+        EXPECT_EQ(setup.ExitCode(), 0u);
+        EXPECT_FALSE(windowShown);
+        EXPECT_TRUE(exceptionLogged());
+        std::vector<std::string> log = kit.Log();
+        EXPECT_EQ(log[log.size() - 2], "Exception in TMainSetupDlg.StartInstalation(): " + failure);
+        EXPECT_TRUE(IsClosingLine(log.back())) << log.back();
+    }
+    EXPECT_EQ(IndexOfPrefix(kit.Log(), "Executing inifile"), -1);
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kit.UninstallKey()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SetupCheckFailure, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Shown" : "Hidden");
+                         });

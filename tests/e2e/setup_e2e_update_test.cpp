@@ -52,7 +52,9 @@ protected:
         EXPECT_EQ(boxes.size(), 1u);
         log_ = kit_.Log();
         EXPECT_FALSE(log_.empty());
-        if (!log_.empty()) EXPECT_TRUE(IsClosingLine(log_.back())) << log_.back();
+        if (!log_.empty()) {
+            EXPECT_TRUE(IsClosingLine(log_.back())) << log_.back();
+        }
         EXPECT_EQ(IndexOf(log_, "<Next> pressed"), -1);
         EXPECT_EQ(IndexOfPrefix(log_, "Word Version: "), -1) << "the update checks no Word version";
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kit_.UninstallKey()));

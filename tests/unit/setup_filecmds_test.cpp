@@ -316,16 +316,15 @@ TEST_F(FileCommandsTest, TheSectionNameOnlyNamesTheRun) {
 
 TEST_F(FileCommandsTest, UnwritableFilesFailWithTheirLines) {
     Put("{U}\\a.txt", "new");
-    Put("{A}\\a.txt", "old");
+    Put("{A}\\a.txt\\inside.txt", "a folder where the file should go");
     Put("{A}\\locked.txt", "locked");
-    SetFileAttributesA(folders.Fill("{A}\\a.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     SetFileAttributesA(folders.Fill("{A}\\locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
     std::vector<std::string> entries = {"1=overwrite \"a.txt\" \"%AppData%\"", "2=delete \"%AppData%\\locked.txt\""};
 
     EXPECT_EQ(Run(entries), Expected(entries, {"#1", "  Unable to overwrite file: {U}\\a.txt over {A}\\a.txt",
                                                "  FileCommandsFlag Raised", "#2",
                                                "  Unable to delete file: {A}\\locked.txt", "  FileCommandsFlag Raised"}));
-    EXPECT_EQ(ReadFileBytes(folders.Fill("{A}\\a.txt")), "old");
+    EXPECT_TRUE(DirectoryExists(folders.Fill("{A}\\a.txt")));
     EXPECT_TRUE(PathExists(folders.Fill("{A}\\locked.txt")));
 }
 

@@ -14,7 +14,9 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 #include <algorithm>
+#include <atomic>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,49 @@ private:
     HKEY handle_ = nullptr;
 };
 
+// Wine's taskbar takes the minimise-all command for a click on its start button and holds
+// the sender until its start menu closes; while this object lives, that menu is closed.
+class TaskbarMenuCloser {
+public:
+    TaskbarMenuCloser() : thread_([this] { Run(); }) {}
+    ~TaskbarMenuCloser() {
+        stop_ = true;
+        thread_.join();
+    }
+    TaskbarMenuCloser(const TaskbarMenuCloser&) = delete;
+    TaskbarMenuCloser& operator=(const TaskbarMenuCloser&) = delete;
+
+private:
+    struct Search {
+        DWORD processId;
+        HWND menu;
+    };
+    static BOOL CALLBACK FindMenu(HWND window, LPARAM param) {
+        auto* search = reinterpret_cast<Search*>(param);
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        char className[32] = {};
+        GetClassNameA(window, className, sizeof(className));
+        if (processId == search->processId && std::string(className) == "#32768" && IsWindowVisible(window)) {
+            search->menu = window;
+            return FALSE;
+        }
+        return TRUE;
+    }
+    void Run() {
+        while (!stop_) {
+            Search search = {0, nullptr};
+            HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
+            if (taskbar) GetWindowThreadProcessId(taskbar, &search.processId);
+            if (search.processId) EnumWindows(FindMenu, reinterpret_cast<LPARAM>(&search));
+            if (search.menu) PostMessageA(search.menu, WM_CANCELMODE, 0, 0);
+            Sleep(50);
+        }
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 bool ContainsInOrder(const std::vector<std::string>& log, const std::vector<std::string>& lines, std::string& missing) {
     auto at = log.begin();
     for (const std::string& line : lines) {
@@ -229,7 +274,10 @@ TEST_F(InstallationTest, EverythingOn) {
     dlg.OptAddToStart = dlg.OptUnInstall = dlg.OptMsComCtl = true;
 
     MessageBoxRecorder boxes;
-    dlg.RunInstallation();
+    {
+        TaskbarMenuCloser taskbarMenu;
+        dlg.RunInstallation();
+    }
 
     // Files
     for (const char* name : {"a.txt", "Redadirediv.dotm", "English_Welcome.docx", "VrdTableControl.dll"})
@@ -407,6 +455,7 @@ TEST_F(InstallationTest, AnEmptyFolderNameWritesNeitherIntoTheProgramsFolderNorT
 }
 
 TEST_F(InstallationTest, MinimiseAllRestoresOnlyAShownWindow) {
+    TaskbarMenuCloser taskbarMenu;
     App().ShowMainForm = false;
     dlg.MinimizeAllApps();
     EXPECT_EQ(Log(), std::vector<std::string>{"Minimizing all apps..."});

@@ -73,9 +73,11 @@ TEST_F(VrdIniTest, TheLanguageShownWhenTheStepRunsReplacesTheOldValue) {
 
 TEST_F(VrdIniTest, AFileThatCannotBeWrittenIsLoggedAsAnException) {
     WriteFileBytes(vrdIni, "[Languages]\r\nInterface=English\r\n");
-    SetFileAttributesA(vrdIni.c_str(), FILE_ATTRIBUTE_READONLY);
+    // Held open without sharing, as by a running Word add-in.
+    HANDLE held = CreateFileA(vrdIni.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     dlg.UpdateVrdIni();
-    SetFileAttributesA(vrdIni.c_str(), FILE_ATTRIBUTE_NORMAL);
+    CloseHandle(held);
 
     std::vector<std::string> log = Log();
     ASSERT_EQ(log.size(), 2u);

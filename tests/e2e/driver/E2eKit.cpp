@@ -3,7 +3,6 @@
 #include <shobjidl.h>
 #include <tlhelp32.h>
 #include <algorithm>
-#include <fstream>
 
 namespace e2e {
 
@@ -125,6 +124,12 @@ TempRegKey::~TempRegKey() {
 }
 
 void TempRegKey::SetString(const std::string& name, const std::string& value) {
+    SetValue(name, REG_SZ, value.c_str(), static_cast<DWORD>(value.size() + 1));
+}
+
+void TempRegKey::SetDword(const std::string& name, DWORD value) { SetValue(name, REG_DWORD, &value, sizeof(value)); }
+
+void TempRegKey::SetValue(const std::string& name, DWORD type, const void* data, DWORD dataSize) {
     HKEY key = OpenKey(root_, path_, view_);
     if (!key) return;
     const char* valueName = name.empty() ? nullptr : name.c_str();
@@ -137,8 +142,7 @@ void TempRegKey::SetString(const std::string& name, const std::string& value) {
         RegQueryValueExA(key, valueName, nullptr, &saved.type, reinterpret_cast<BYTE*>(&saved.data[0]), &size);
     }
     saved_.push_back(saved);
-    RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
+    RegSetValueExA(key, valueName, 0, type, static_cast<const BYTE*>(data), dataSize);
     RegCloseKey(key);
 }
 
@@ -368,6 +372,12 @@ void ScratchKit::SetWordVersion(int major) {
     word_.back()->SetString("STARTUP-PATH", startupDir_);
 }
 
+void ScratchKit::BreakWordAppPath() {
+    word_.push_back(std::make_unique<TempRegKey>(
+        HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winword.exe"));
+    word_.back()->SetDword("Path", 1);
+}
+
 void ScratchKit::SetDotNet(DotNet version) {
     dotNet_.clear();
     const std::string ndp = "Software\\Microsoft\\NET Framework Setup\\NDP\\";
@@ -447,10 +457,6 @@ bool SetupWindow::Find(DWORD processId) {
     memo = drv::FindChild(form, "Edit");
     return next && abort && accept && languages && memo;
 }
-
-}  // namespace e2e
-
-namespace e2e {
 
 bool StartToAgreement(const ScratchKit& kit, drv::Process& setup, SetupWindow& window) {
     return setup.Start(kit.SetupExe(), kit.SetupArgs(), kit.Dir()) &&

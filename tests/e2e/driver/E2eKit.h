@@ -33,8 +33,10 @@ public:
     TempRegKey(const TempRegKey&) = delete;
     TempRegKey& operator=(const TempRegKey&) = delete;
     void SetString(const std::string& name, const std::string& value);   // "" = default value
+    void SetDword(const std::string& name, DWORD value);
 
 private:
+    void SetValue(const std::string& name, DWORD type, const void* data, DWORD size);
     HKEY root_;
     std::string path_;
     REGSAM view_;
@@ -112,6 +114,8 @@ public:
     void DeleteIni();
     // The machine, before the setup starts.
     void SetWordVersion(int major);            // 0: no Word at all
+    // Word's App Paths entry with a "Path" value that is no text, as a broken machine has it.
+    void BreakWordAppPath();
     void SetDotNet(DotNet version);
     // Lets the shell hand https addresses to the browser stand-in (recorder).
     void InstallBrowserStandIn();
