@@ -16,7 +16,7 @@ HWND MainFormHandle() {
 }
 
 // The Windows error code that a failed ShellExecuteEx stands for, by the result it leaves in
-// hInstApp; for when the shell's own error box has cleared the thread's last error.
+// hInstApp; for when the shell's own error box has overwritten the thread's last error.
 DWORD ErrorOfShellResult(HINSTANCE result) {
     switch (reinterpret_cast<INT_PTR>(result)) {
     case 0: return ERROR_NOT_ENOUGH_MEMORY;
@@ -86,7 +86,11 @@ void ShellExecAndWait(const std::string& file, const std::string& params, bool w
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExA(&info)) {
         DWORD error = GetLastError();
-        if (error == ERROR_SUCCESS) error = ErrorOfShellResult(info.hInstApp);
+        // The shell's own error box may overwrite the thread's last error before the call
+        // returns (Wine's does); the result left in hInstApp tells the same and survives it.
+        DWORD shellError = ErrorOfShellResult(info.hInstApp);
+        if (info.hInstApp != nullptr && shellError != ERROR_SUCCESS) error = shellError;
+        if (error == ERROR_SUCCESS) error = shellError;
         errorText = SystemErrorText(error);
         return;
     }
