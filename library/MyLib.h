@@ -62,6 +62,9 @@ bool IsWow64();
 bool CreateShortcut(const std::string& target, const std::string& folder,
                     const std::string& linkName, bool onDesktop);
 void GetDriveInfo(const std::string& root, StringList& list);
+// Word's folder in the value of the current user's key "Software\Microsoft\Office\<version>.0\<subKey>",
+// without one trailing "\" (empty when the value is missing); false, folder untouched, when the key is missing.
+bool FindWordUserFolder(int wordVersion, const std::string& subKey, const std::string& valueName, std::string& folder);
 
 // The volume data that the drive report is made from, kept apart from the queries so
 // that the report can be formatted for any volume.

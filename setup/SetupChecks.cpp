@@ -24,7 +24,7 @@ int FindNewestWordVersion(const Registry& reg) {
 
 // One of Word's folders from the current user's Office keys, without a trailing "\".
 struct WordFolderProbe {
-    const char* subKey;       // below "Software\Microsoft\Office\<version>.0"
+    const char* subKey;       // below "Software\Microsoft\Office\<version>.0\"
     const char* valueName;
     const char* foundText;
     const char* missingText;
@@ -34,13 +34,10 @@ struct WordFolderProbe {
 void ReadWordFolder(TMainSetupDlg& dlg, const WordFolderProbe& probe, std::string& folder) {
     folder.clear();
     try {
-        std::string key = "Software\\Microsoft\\Office\\" + IntToStr(dlg.WordVersion) + ".0" + probe.subKey;
-        Registry reg(HKEY_CURRENT_USER);
-        if (!reg.KeyExists(key)) {
+        if (!FindWordUserFolder(dlg.WordVersion, probe.subKey, probe.valueName, folder)) {
             dlg.WriteLog(probe.missingText);
             return;
         }
-        if (reg.OpenKey(key, false)) folder = ExcludeTrailingPathDelimiter(reg.ReadString(probe.valueName));
         dlg.WriteLog(probe.foundText + folder);
     } catch (const std::exception& e) {
         dlg.WriteLog(std::string("Exception in TMainSetupDlg.") + probe.method + "(): " + e.what());
@@ -204,7 +201,7 @@ bool TMainSetupDlg::CheckDotNetVersion() {
 }
 
 void TMainSetupDlg::SetTemplatesAndStatupFolder() {
-    static const WordFolderProbe probe = {"\\Common\\General", "UserTemplates",
+    static const WordFolderProbe probe = {"Common\\General", "UserTemplates",
                                           "Templates location found in Registry: ",
                                           "Templates location not found in Registry",
                                           "SetTemplatesAndStatupFolder"};
@@ -212,7 +209,7 @@ void TMainSetupDlg::SetTemplatesAndStatupFolder() {
 }
 
 void TMainSetupDlg::SetStartupFolder() {
-    static const WordFolderProbe probe = {"\\Word\\Options", "STARTUP-PATH",
+    static const WordFolderProbe probe = {"Word\\Options", "STARTUP-PATH",
                                           "Startup location found in Registry: ",
                                           "Startup location not found in Registry", "SetStartupFolder"};
     ReadWordFolder(*this, probe, StartupDir);

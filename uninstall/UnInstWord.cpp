@@ -28,10 +28,6 @@ const char kOfficeBasicKey[] = "SOFTWARE\\Microsoft\\Office\\Word";
 const int kNewestScannedVersion = 99;
 const int kOldestScannedVersion = 16;
 
-std::string OfficeUserKey(int wordVersion, const std::string& subKey) {
-    return "Software\\Microsoft\\Office\\" + IntToStr(wordVersion) + ".0\\" + subKey;
-}
-
 }  // namespace
 
 // Asks message 2 again after every answer but Abort, for as long as Word runs.
@@ -104,14 +100,9 @@ void TUnInstMainDlg::SetStartupFolder() {
 void TUnInstMainDlg::ReadWordUserFolder(std::string& field, const std::string& subKey, const std::string& valueName,
                                         const std::string& foundText, const std::string& missingText) {
     field.clear();
-    Registry registry(HKEY_CURRENT_USER);
-    std::string key = OfficeUserKey(WordVersion, subKey);
-    if (!registry.KeyExists(key)) {
+    if (!FindWordUserFolder(WordVersion, subKey, valueName, field)) {
         WriteLog(missingText);
         return;
     }
-    std::string folder;
-    if (registry.OpenKey(key, false)) folder = registry.ReadString(valueName);
-    field = ExcludeTrailingPathDelimiter(folder);
     WriteLog(foundText + field);
 }

@@ -7,7 +7,6 @@
 #include "WinDriver.h"
 #include <windows.h>
 #include <objbase.h>
-#include <shobjidl.h>
 #include <cstdio>
 #include <string>
 
@@ -112,23 +111,10 @@ int Uninstall(const std::string& uninstallExe, const std::string& pictures) {
     return uninstall.ExitCode() == 0 ? 0 : 1;
 }
 
+// The shortcut's target, "?" when it cannot be read.
 std::string LinkTarget(const std::string& linkPath) {
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link))))
-        return "?";
-    std::string target = "?";
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        std::wstring wide(linkPath.begin(), linkPath.end());
-        char path[MAX_PATH] = {};
-        if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ)) &&
-            SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)))
-            target = path;
-        file->Release();
-    }
-    link->Release();
-    return target;
+    std::string target = drv::ShortcutTarget(linkPath);
+    return target.empty() ? "?" : target;
 }
 
 int Links(const std::string& folder) {

@@ -59,19 +59,41 @@ bool PathExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::vector<std::string> SplitText(const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(separator, start);
+        if (end == std::string::npos) end = text.size();
+        pieces.push_back(text.substr(start, end - start));
+        start = end + separator.size();
+    }
+    return pieces;
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+    std::vector<std::string> lines = SplitText(ReadFileBytes(path), "\n");
+    for (std::string& line : lines)
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    return lines;
+}
+
 std::vector<std::string> LogTexts(const std::string& logPath) {
     std::vector<std::string> texts;
-    std::string bytes = ReadFileBytes(logPath);
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
+    for (const std::string& line : SplitText(ReadFileBytes(logPath), "\r\n")) {
         size_t sep = line.find(": ");
         texts.push_back(sep == std::string::npos ? line : line.substr(sep + 2));
-        start = end + 2;
     }
     return texts;
+}
+
+bool PollUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() > end) return false;
+        Sleep(20);
+    }
+    return true;
 }
 
 std::string FixturePath(const std::string& fileName) {
@@ -100,3 +122,29 @@ MessageBoxRecorder::MessageBoxRecorder() {
 }
 
 MessageBoxRecorder::~MessageBoxRecorder() { SetMessageDlgHook(nullptr); }
+
+CountingWindow::CountingWindow() {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "KitTestCounter";
+    RegisterClassA(&wc);
+    hwnd_ = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                          nullptr);
+    SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+CountingWindow::~CountingWindow() { DestroyWindow(hwnd_); }
+
+LRESULT CALLBACK CountingWindow::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<CountingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (self && msg == WM_APP) {
+        ++self->posted;
+        return 0;
+    }
+    if (self && msg == WM_TIMER) {
+        ++self->ticks;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}

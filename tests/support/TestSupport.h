@@ -1,7 +1,9 @@
 #pragma once
 // Helpers the unit and end-to-end tests share: scratch folders, files, answered message boxes.
 #include "Dialogs.h"
+#include <windows.h>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,15 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);
 
+// The pieces of the text between the separators given; none after a final separator.
+std::vector<std::string> SplitText(const std::string& text, const std::string& separator);
+// The lines of a text file (CR LF or LF), without their ends; none when the file is missing.
+std::vector<std::string> FileLines(const std::string& path);
 // The texts of a run log: each line without its date and time and the ": " after them.
 std::vector<std::string> LogTexts(const std::string& logPath);
+
+// Polls the condition until it holds; false when the time-out came first.
+bool PollUntil(const std::function<bool()>& condition, DWORD timeoutMs = 30000);
 
 // Path of a built fixture program or dll (tests/fixtures in the build folder).
 std::string FixturePath(const std::string& fileName);
@@ -51,4 +60,21 @@ public:
 private:
     std::deque<int> answers_;
     std::vector<Box> boxes_;
+};
+
+// A window of the test's own that counts the WM_APP messages posted to it and the timer
+// ticks it gets, so that a test sees whether messages were processed while it waited.
+class CountingWindow {
+public:
+    CountingWindow();
+    ~CountingWindow();
+    CountingWindow(const CountingWindow&) = delete;
+    CountingWindow& operator=(const CountingWindow&) = delete;
+    HWND Handle() const { return hwnd_; }
+    int posted = 0;
+    int ticks = 0;
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    HWND hwnd_ = nullptr;
 };

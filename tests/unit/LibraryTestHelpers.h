@@ -20,37 +20,16 @@ inline void CopyFixture(const std::string& fixture, const std::string& path) {
 
 // Waits for a file to appear; false after the time-out.
 inline bool WaitForFile(const std::string& path, DWORD timeoutMs = 30000) {
-    ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        if (GetTickCount64() > end) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
-// The lines of a text file written by a fixture, without their line breaks.
-inline std::vector<std::string> ReadLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::string bytes = ReadFileBytes(path);
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
+    return PollUntil([&] { return PathExists(path); }, timeoutMs);
 }
 
 // The recorder's records of its runs, for the exe at the path given.
 struct RecorderRuns {
     explicit RecorderRuns(const std::string& exe)
-        : args(ReadLines(exe + ".args.txt")),
-          commandLines(ReadLines(exe + ".cmdline.txt")),
-          shows(ReadLines(exe + ".show.txt")),
-          folders(ReadLines(exe + ".cwd.txt")) {}
+        : args(FileLines(exe + ".args.txt")),
+          commandLines(FileLines(exe + ".cmdline.txt")),
+          shows(FileLines(exe + ".show.txt")),
+          folders(FileLines(exe + ".cwd.txt")) {}
     std::vector<std::string> args;
     std::vector<std::string> commandLines;
     std::vector<std::string> shows;

@@ -110,17 +110,6 @@ inline std::string ClassOf(HWND window) {
     return name;
 }
 
-// Waits until the condition holds; false after the time-out.
-template <typename Condition>
-bool WaitFor(Condition condition, DWORD timeoutMs = 30000) {
-    ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() > end) return false;
-        Sleep(25);
-    }
-    return true;
-}
-
 // Uninstall.exe copied into a folder of its own and started there; killed at the end if it
 // still runs.
 class UninstallProcess {
@@ -180,7 +169,7 @@ public:
 
     HWND WaitForWindow(const std::string& className, DWORD timeoutMs = 30000) const {
         HWND window = nullptr;
-        WaitFor([&] { return (window = FindTopWindow(className)) != nullptr; }, timeoutMs);
+        PollUntil([&] { return (window = FindTopWindow(className)) != nullptr; }, timeoutMs);
         return window;
     }
 
@@ -198,7 +187,7 @@ public:
 
     // Waits until the log holds a line with that text.
     bool WaitForLogLine(const std::string& text, DWORD timeoutMs = 30000) const {
-        return WaitFor(
+        return PollUntil(
             [&] {
                 for (const std::string& line : Log())
                     if (line == text) return true;

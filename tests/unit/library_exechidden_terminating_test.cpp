@@ -21,7 +21,7 @@ TEST(ExecHiddenAndWait, StopsWaitingWhenTheApplicationTerminates) {
     EXPECT_TRUE(ExecHiddenAndWait(exe, "/hidden"));
     ASSERT_TRUE(kittest::WaitForFile(exe + ".ready"));
     EXPECT_TRUE(IsProcessRunning("longrunner.exe"));
-    EXPECT_EQ(kittest::ReadLines(exe + ".args.txt"), std::vector<std::string>{"/hidden"});
+    EXPECT_EQ(FileLines(exe + ".args.txt"), std::vector<std::string>{"/hidden"});
     SetEvent(checked);
     watchdog.join();
     CloseHandle(checked);

@@ -8,7 +8,6 @@
 using kittest::CopyFixture;
 using kittest::CurrentFolder;
 using kittest::FileAssociation;
-using kittest::ReadLines;
 using kittest::RecorderRuns;
 using kittest::RunningWaiter;
 using kittest::ShellBoxAnswerer;
@@ -29,38 +28,6 @@ std::string TrimmedRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
-
-// Counts the timer ticks and posted messages of a window of its own.
-class CountingWindow {
-public:
-    CountingWindow() {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "KitShellTestCounter";
-        RegisterClassA(&wc);
-        hwnd_ = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              wc.hInstance, nullptr);
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        SetTimer(hwnd_, 1, 20, nullptr);
-    }
-    ~CountingWindow() {
-        KillTimer(hwnd_, 1);
-        DestroyWindow(hwnd_);
-    }
-    int ticks = 0;
-
-private:
-    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-        auto* self = reinterpret_cast<CountingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (self && msg == WM_TIMER) {
-            ++self->ticks;
-            return 0;
-        }
-        return DefWindowProcA(hwnd, msg, wp, lp);
-    }
-    HWND hwnd_ = nullptr;
-};
 
 }  // namespace
 
@@ -206,6 +173,7 @@ TEST(ShellExecAndWait, WindowMessagesAreProcessedWhileWaiting) {
     std::string exe = dir.File("slow.exe");
     PlaceRecorder(exe, "0", 1000);
     CountingWindow window;
+    SetTimer(window.Handle(), 1, 20, nullptr);
     DWORD exitCode = 0;
     std::string errorText;
     ShellExecAndWait(exe, "", true, exitCode, errorText);
@@ -245,7 +213,7 @@ TEST(ShellExecAndWait, DocumentHandedToARunningProgramDoesNotWait) {
     EXPECT_EQ(errorText, "");
     EXPECT_EQ(exitCode, 4242u);
     // The running program got the document and is still running: no second start.
-    std::vector<std::string> lines = ReadLines(server + ".args.txt");
+    std::vector<std::string> lines = FileLines(server + ".args.txt");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], "DDE [open(\"" + document + "\")]");
@@ -258,6 +226,7 @@ TEST(ExecHiddenAndWait, RunsHiddenAndWaitsForTheEnd) {
     std::string exe = dir.File("helper.exe");
     PlaceRecorder(exe, "5", 300);
     CountingWindow window;
+    SetTimer(window.Handle(), 1, 20, nullptr);
     EXPECT_TRUE(ExecHiddenAndWait(exe, "one \"two three\""));
     RecorderRuns runs(exe);
     EXPECT_EQ(runs.args, std::vector<std::string>{"one \"two three\""});

@@ -2,46 +2,13 @@
 #include "Exception.h"
 #include "MyLib.h"
 #include "SysUtils.h"
+#include "TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 
 namespace {
 
 const double kMsPerDay = 86400000.0;
-
-// A window of the test that counts what it is sent while the routines wait.
-class CountingWindow {
-public:
-    CountingWindow() {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "KitWaitsTestCounter";
-        RegisterClassA(&wc);
-        hwnd_ = CreateWindowA(wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                              wc.hInstance, nullptr);
-        SetWindowLongPtrA(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~CountingWindow() { DestroyWindow(hwnd_); }
-    HWND Handle() const { return hwnd_; }
-    int posted = 0;
-    int ticks = 0;
-
-private:
-    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-        auto* self = reinterpret_cast<CountingWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        if (self && msg == WM_APP) {
-            ++self->posted;
-            return 0;
-        }
-        if (self && msg == WM_TIMER) {
-            ++self->ticks;
-            return 0;
-        }
-        return DefWindowProcA(hwnd, msg, wp, lp);
-    }
-    HWND hwnd_ = nullptr;
-};
 
 }  // namespace
 

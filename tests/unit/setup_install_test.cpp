@@ -287,7 +287,7 @@ TEST_F(InstallationTest, EverythingOn) {
     EXPECT_FALSE(dlg.FileCommandsFlag);
 
     // Registrations
-    EXPECT_EQ(kittest::ReadLines(regAsm + ".args.txt"),
+    EXPECT_EQ(FileLines(regAsm + ".args.txt"),
               std::vector<std::string>{"/tlb /codebase \"" + install + "\\VrdTableControl.dll\""});
     EXPECT_TRUE(PathExists(install + "\\iGrid.ocx.registered"));
 
@@ -296,7 +296,7 @@ TEST_F(InstallationTest, EverythingOn) {
     EXPECT_EQ(vrdIni.rfind("[General]\r\nServer=local\r\n", 0), 0u) << vrdIni;
     EXPECT_NE(vrdIni.find("[Languages]\r\nInterface=English"), std::string::npos) << vrdIni;
     EXPECT_EQ(CountFiles(forms + "\\*.exd"), 0);
-    EXPECT_EQ(kittest::ReadLines(driver + ".args.txt"), std::vector<std::string>{"/S"});
+    EXPECT_EQ(FileLines(driver + ".args.txt"), std::vector<std::string>{"/S"});
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "Installing SQLite ODBC Driver\r64 bits");
 
@@ -347,7 +347,7 @@ TEST_F(InstallationTest, EverythingOn) {
     std::set<DWORD> wordsBefore = ProcessIds("winword.exe");
     dlg.OpenWelcomeFile();
     ASSERT_TRUE(kittest::WaitForFile(word + ".ready"));
-    EXPECT_EQ(kittest::ReadLines(word + ".args.txt"), std::vector<std::string>{"\"" + dlg.WelcomePath + "\""});
+    EXPECT_EQ(FileLines(word + ".args.txt"), std::vector<std::string>{"\"" + dlg.WelcomePath + "\""});
     for (DWORD id : ProcessIds("winword.exe")) {
         if (wordsBefore.count(id)) continue;
         HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);

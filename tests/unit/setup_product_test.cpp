@@ -224,7 +224,7 @@ TEST_P(DriverTest, LogBoxesAndInstallerRun) {
     const std::string other = c.wordBits == 32 ? installer64 : installer32;
     EXPECT_FALSE(PathExists(other + ".args.txt")) << "the installer of the other bitness ran";
     if (c.arguments) {
-        EXPECT_EQ(kittest::ReadLines(installer + ".args.txt"), std::vector<std::string>{c.arguments});
+        EXPECT_EQ(FileLines(installer + ".args.txt"), std::vector<std::string>{c.arguments});
     } else {
         EXPECT_FALSE(PathExists(installer + ".args.txt"));
     }
@@ -257,7 +257,7 @@ TEST_F(DriverWindowTest, TheWindowIsMinimisedAndRestoredOnlyWhenShown) {
     dlg.InstallSQLiteODBCDriver();
     EXPECT_TRUE(IsWindowVisible(dlg.Handle()));
     EXPECT_FALSE(dlg.IsMinimized()) << "restored after the installer";
-    EXPECT_EQ(kittest::ReadLines(installer64 + ".args.txt").size(), 2u);
+    EXPECT_EQ(FileLines(installer64 + ".args.txt").size(), 2u);
     EXPECT_EQ(boxes.Boxes().size(), 2u) << "the message 9 box comes up also in an unattended run";
 }
 

@@ -53,7 +53,7 @@ TEST_F(RegistrationsTest, SixtyFourBitWordRunsRegAsm64WithTheQuotedAssembly) {
 
     EXPECT_EQ(Log(), (std::vector<std::string>{"Register .Net Dll: " + assembly,
                                                "Executing: " + regAsm64 + " /tlb /codebase \"" + assembly + "\""}));
-    EXPECT_EQ(kittest::ReadLines(regAsm64 + ".args.txt"),
+    EXPECT_EQ(FileLines(regAsm64 + ".args.txt"),
               std::vector<std::string>{"/tlb /codebase \"" + assembly + "\""});
     EXPECT_FALSE(PathExists(regAsm32 + ".args.txt"));
 }
@@ -69,7 +69,7 @@ TEST_F(RegistrationsTest, ThirtyTwoBitWordRunsRegAsm) {
 
     EXPECT_EQ(Log(), (std::vector<std::string>{"Register .Net Dll: " + assembly,
                                                "Executing: " + regAsm32 + " /tlb /codebase \"" + assembly + "\""}));
-    EXPECT_EQ(kittest::ReadLines(regAsm32 + ".args.txt"),
+    EXPECT_EQ(FileLines(regAsm32 + ".args.txt"),
               std::vector<std::string>{"/tlb /codebase \"" + assembly + "\""});
     EXPECT_FALSE(PathExists(regAsm64 + ".args.txt"));
 }

@@ -145,13 +145,7 @@ protected:
         CloseHandle(pi.hProcess);
 
         Startup run;
-        std::string bytes = ReadFileBytes(reportPath);
-        size_t start = 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find('\n', start);
-            if (end == std::string::npos) end = bytes.size();
-            std::string line = bytes.substr(start, end - start);
-            start = end + 1;
+        for (const std::string& line : SplitText(ReadFileBytes(reportPath), "\n")) {
             size_t eq = line.find('=');
             if (eq == std::string::npos) continue;
             std::string key = line.substr(0, eq);

@@ -33,7 +33,7 @@ protected:
         EXPECT_NE(nullptr, window);
         if (!window) return nullptr;
         HWND next = untest::FindButton(window, "Next");
-        EXPECT_TRUE(untest::WaitFor([&] { return next && IsWindowEnabled(next); })) << Joined(program.Log());
+        EXPECT_TRUE(PollUntil([&] { return next && IsWindowEnabled(next); })) << Joined(program.Log());
         return window;
     }
 
@@ -61,7 +61,7 @@ TEST_F(ProgramTest, WithoutItsIniItRemovesVeridaneAndFinishes) {
 
     untest::Click(untest::FindButton(window, "Next"));
     HWND finish = nullptr;
-    ASSERT_TRUE(untest::WaitFor([&] {
+    ASSERT_TRUE(PollUntil([&] {
         finish = untest::FindButton(window, "Finish");
         return finish && IsWindowEnabled(finish);
     })) << Joined(program.Log());
@@ -155,7 +155,7 @@ TEST_F(ProgramTest, AbortOnTheWordQuestionEndsTheProgram) {
     EXPECT_FALSE(IsWindowEnabled(untest::FindButton(program.MainWindow(), "Next")));
     untest::Click(GetDlgItem(box, IDRETRY));
 
-    ASSERT_TRUE(untest::WaitFor([&] {
+    ASSERT_TRUE(PollUntil([&] {
         std::vector<std::string> log = program.Log();
         return std::count(log.begin(), log.end(), "winword.exe found in processes") == 2;
     })) << Joined(program.Log());

@@ -56,15 +56,13 @@ std::string CommonProgramsDir();      // the all-users Start-menu programs folde
 std::string WindowsDir();
 std::string UninstallKeyPath(const std::string& folderName);
 // The target path of a shell link, empty when it cannot be read.
-std::string ShortcutTarget(const std::string& linkPath);
+using drv::ShortcutTarget;
 // The ids of running processes with that file name (compared without regard to case).
 std::vector<DWORD> ProcessIds(const std::string& exeName);
 std::string ProcessImagePath(DWORD processId);
 std::string Lowered(const std::string& text);
 bool FileHere(const std::string& path);     // a file, not a folder
 bool FolderHere(const std::string& path);
-// The lines of a text file (CR LF or LF), without their ends; none when the file is missing.
-std::vector<std::string> FileLines(const std::string& path);
 // Index of the first line equal to text at or after from, -1 when none.
 int IndexOf(const std::vector<std::string>& lines, const std::string& text, int from = 0);
 // Index of the first line that starts with prefix at or after from, -1 when none.

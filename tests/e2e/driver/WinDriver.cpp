@@ -1,4 +1,5 @@
 #include "WinDriver.h"
+#include <shobjidl.h>
 #include <cstdio>
 #include <cstring>
 
@@ -251,6 +252,27 @@ bool PressBoxButton(const Box& box, const std::string& caption) {
     if (!search.found) return false;
     Click(search.found);
     return WaitFor([&] { return !IsWindow(box.window) || !IsWindowVisible(box.window); });
+}
+
+// ---- Shortcuts -----------------------------------------------------------------------
+
+std::string ShortcutTarget(const std::string& linkPath) {
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+        return std::string();
+    std::string target;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        std::wstring wide(linkPath.begin(), linkPath.end());
+        char path[MAX_PATH] = {};
+        if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)))
+            target = path;
+        file->Release();
+    }
+    link->Release();
+    return target;
 }
 
 // ---- Screenshots ---------------------------------------------------------------------

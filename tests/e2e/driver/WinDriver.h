@@ -1,6 +1,7 @@
 #pragma once
 // Drives the kit's programs from outside, as a user would: starts them, finds their windows
-// and message boxes, reads what they show and presses their buttons. Plain Win32 only, so
+// and message boxes, reads what they show and presses their buttons, and reads the shortcuts
+// they leave. Plain Win32 only, so
 // that the demo's driver program can use it as well as the tests.
 #include <windows.h>
 #include <functional>
@@ -82,6 +83,10 @@ bool WaitBox(DWORD processId, Box& box, DWORD timeoutMs = kDeadlineMs);
 // Presses the box's button with that caption ("OK", "Yes", "Abort", ... ; "&" ignored)
 // and waits until the box is gone.
 bool PressBoxButton(const Box& box, const std::string& caption);
+
+// ---- Shortcuts -----------------------------------------------------------------------
+// The target path stored in a shell link, empty when it cannot be read (COM initialised).
+std::string ShortcutTarget(const std::string& linkPath);
 
 // ---- Screenshots ---------------------------------------------------------------------
 // Saves what the screen shows inside the window's rectangle as a 24-bit BMP file.
