@@ -1,10 +1,13 @@
-.PHONY: test demo deps build clean
+.PHONY: test demo bench deps build clean
 
 test: deps
 	bash scripts/test.sh
 
 demo:
 	bash scripts/demo.sh
+
+bench:
+	bash scripts/bench.sh
 
 deps:
 	bash scripts/deps.sh
@@ -15,7 +18,3 @@ build: deps
 
 clean:
 	rm -rf build
-
-.PHONY: bench
-bench:
-	bash scripts/bench.sh
