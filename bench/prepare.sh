@@ -1,74 +1,71 @@
 #!/usr/bin/env bash
-# The steps that hyperfine runs before each measured run (--prepare), so that every run
-# starts from the same state: no install folder, no Start-menu folder, no Add/Remove
-# Programs entry; for the removals, a fresh installation. Called by scripts/bench.sh, with
-# its environment (the Wine prefix, BENCH_WORK, BENCH_APPDATA, BENCH_PROGRAMS).
+# Puts the Wine prefix into the state that one measured run starts from (hyperfine --prepare),
+# so that every run of a figure starts alike. Called by scripts/bench.sh, with its
+# environment: the Wine prefix, WINE64, BENCH_WORK, BENCH_APPDATA, BENCH_PROGRAMS.
 #
-#   prepare.sh kit-install LABEL     no kit installation; the kit's ini in place
-#   prepare.sh kit-remove LABEL      the kit installed by its own setup
-#   prepare.sh nsis-install LABEL    no NSIS installation
-#   prepare.sh nsis-remove LABEL     the NSIS installer run
-#   prepare.sh floor-install LABEL   no floor copy
-#   prepare.sh floor-remove LABEL    the floor copy made
+#   prepare.sh install KIND LABEL    nothing installed: no install folder, no Start-menu
+#                                    folder, no Add/Remove Programs entry; for the kit, its
+#                                    configuration in place again (the setup deletes it)
+#   prepare.sh snapshot KIND LABEL   keeps what the last installation left (files, Start-menu
+#                                    folder, registry entry), after checking it is complete
+#   prepare.sh remove KIND LABEL     that installation put back, for a removal to remove
+#
+# KIND is kit, nsis or floor; the install folder is LABEL + Kit, Nsis or Floor.
 set -euo pipefail
 step=$1
-label=$2
+kind=$2
+label=$3
 payload=$BENCH_WORK/payload/$label
+case $kind in
+  kit) folder=${label}Kit ;;
+  nsis) folder=${label}Nsis ;;
+  floor) folder=${label}Floor ;;
+  *) echo "prepare.sh: unknown kind $kind" >&2; exit 2 ;;
+esac
+key="HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$folder"
+snapshot=$BENCH_WORK/snapshot/$folder
 
-win() { local p=${1//\//\\}; echo "Z:$p"; }
-
-# A removal measured on a failed installation would measure nothing: check the copy.
-expect_installed() {
-  local want found
-  want=$(find "$payload/files" -maxdepth 1 -name '*.dat' | wc -l)
-  found=$(find "$BENCH_APPDATA/$1" -maxdepth 1 -name '*.dat' 2>/dev/null | wc -l)
-  if [ "$found" -ne "$want" ]; then
-    echo "prepare.sh: $found of $want files installed in $1" >&2
-    exit 1
-  fi
-}
-
-# Removes what an installation under that folder name leaves behind.
 clean() {
-  local folder=$1
   rm -rf "${BENCH_APPDATA:?}/$folder" "${BENCH_PROGRAMS:?}/$folder"
-  "$WINE64" reg delete "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$folder" \
-    /f /reg:32 >/dev/null 2>&1 || true
+  "$WINE64" reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
 }
 
-# The setup deletes its configuration after reading it: put it back before every run.
-kit_ini() {
-  rm -f "$BENCH_WORK"/kit/VeridanSetup_*.ini
-  cp "$payload/kit.ini" "$BENCH_WORK/kit/VeridanSetup_bench.ini"
-}
+count_files() { find "$1" -maxdepth 1 -name '*.dat' 2>/dev/null | wc -l; }
 
 case $step in
-  kit-install)
-    clean "${label}Kit"
-    kit_ini
+  install)
+    clean
+    if [ "$kind" = kit ]; then
+      rm -f "$BENCH_WORK"/kit/VeridanSetup_*.ini
+      cp "$payload/kit.ini" "$BENCH_WORK/kit/VeridanSetup_bench.ini"
+      # As a self-extracting kit unpacks it: with the packager's date, not this minute's.
+      # (Wine's profile functions parse a file again on every call while it is younger
+      # than two seconds.)
+      touch -d '1 hour ago' "$BENCH_WORK/kit/VeridanSetup_bench.ini"
+    fi
     ;;
-  kit-remove)
-    clean "${label}Kit"
-    kit_ini
-    "$WINE64" "$BENCH_WORK/kit/VeridanSetup.exe" "/UnZipFolder=$(win "$payload/files")"
-    expect_installed "${label}Kit"
+  snapshot)
+    want=$(count_files "$payload/files")
+    found=$(count_files "$BENCH_APPDATA/$folder")
+    if [ "$found" -ne "$want" ]; then
+      echo "prepare.sh: $found of $want files installed in $folder" >&2
+      exit 1
+    fi
+    rm -rf "$snapshot"
+    mkdir -p "$snapshot"
+    cp -a "$BENCH_APPDATA/$folder" "$snapshot/files"
+    if [ -d "$BENCH_PROGRAMS/$folder" ]; then cp -a "$BENCH_PROGRAMS/$folder" "$snapshot/programs"; fi
+    "$WINE64" reg export "$key" "Z:${snapshot//\//\\}\\entry.reg" /reg:32 /y >/dev/null 2>&1 || true
+    # The removal comes some time after the installation (see above).
+    find "$snapshot/files" -name '*.ini' -exec touch -d '1 hour ago' {} +
     ;;
-  nsis-install)
-    clean "${label}Nsis"
-    ;;
-  nsis-remove)
-    clean "${label}Nsis"
-    "$WINE64" "$payload/nsis-setup.exe" /S
-    expect_installed "${label}Nsis"
-    ;;
-  floor-install)
-    clean "${label}Floor"
-    ;;
-  floor-remove)
-    clean "${label}Floor"
-    "$WINE64" "$BENCH_WORK/tools/copyfloor.exe" copy "$(win "$payload/files")" \
-      "$BENCH_APPDATA_WIN\\${label}Floor" '*.dat'
-    expect_installed "${label}Floor"
+  remove)
+    clean
+    cp -a "$snapshot/files" "$BENCH_APPDATA/$folder"
+    if [ -d "$snapshot/programs" ]; then cp -a "$snapshot/programs" "$BENCH_PROGRAMS/$folder"; fi
+    if [ -f "$snapshot/entry.reg" ]; then
+      "$WINE64" reg import "Z:${snapshot//\//\\}\\entry.reg" /reg:32 >/dev/null 2>&1
+    fi
     ;;
   *)
     echo "prepare.sh: unknown step $step" >&2

@@ -105,12 +105,22 @@ def main():
         "against the NSIS uninstaller (one Delete per file) and a DeleteFileA loop.",
         "",
         "Each figure is the median of {} runs after {} warm-up run(s), in seconds, with the".format(runs, warmup),
-        "fastest and slowest run in brackets; before every run the install folder, the Start-menu",
-        "folder and the registry entry are removed (and, for a removal, the installation made",
-        "again). Every time includes the start of a Wine process (the driver that presses the",
-        "uninstaller's buttons runs throughout and is not part of it); the kit's includes its",
-        "one-second start timer. Peak memory is the largest resident set of the measured Wine",
-        "process over all runs (/usr/bin/time %M), in MiB.",
+        "fastest and slowest run in brackets. Before every installation the install folder, the",
+        "Start-menu folder and the registry entry are removed, and the kit's configuration file is",
+        "put back with an older date, as a self-extracting archive restores it; before every",
+        "removal the last installation's files, Start-menu folder and registry entry are put back",
+        "(the installed VeridanSetup.ini dated an hour back: a removal comes later than the",
+        "installation). Wine's profile functions parse an ini file again on every call while it is",
+        "younger than two seconds, which a fresh file would add to the kit's times.",
+        "",
+        "Every time includes the start of a Wine process; the kit's also its one-second start",
+        "timer (and the uninstaller's the time until the driver, which runs throughout and polls",
+        "every 5 ms, has pressed Next and Finish). Peak memory is the largest resident set of the",
+        "measured Wine process over all runs (/usr/bin/time %M), in MiB.",
+        "",
+        "The prefix has a Word 2016 registry key (else the unattended setup asks about Word) and",
+        "Wine's X11 driver set to unmanaged windows (Xvfb has no window manager, and Wine would",
+        "wait two seconds for one whenever the uninstaller hides its window).",
         "",
     ]
     for operation, title in OPERATIONS:
@@ -138,6 +148,7 @@ def main():
             "| Operation | Kit (ms/file) | NSIS (ms/file) | Floor (ms/file) | Kit/NSIS | Kit/Floor |",
             "|---|---|---|---|---|---|",
         ]
+        verdicts = []
         for operation, title in OPERATIONS:
             slopes = [per_file_ms(figures[("5000", m, operation)], figures[("1000", m, operation)], 4000)
                       for m, _ in METHODS]
@@ -148,10 +159,15 @@ def main():
                 return "-" if a is None or b is None or b <= 0 else "{:.2f}".format(a / b)
             lines.append("| {} | {} | {} | {} | {} | {} |".format(
                 title, text[0], text[1], text[2], slope_ratio(kit, nsis), slope_ratio(kit, floor)))
+            if None not in slopes:
+                verdicts.append("- {}: the kit's cost per file is {} NSIS's, and {} twice the floor's.".format(
+                    title, "at most" if kit <= nsis else "above",
+                    "within" if kit <= 2 * floor else "more than"))
+        lines += [""] + verdicts + [""]
         setup_peak = figures[("5000", "kit", "install")]
-        lines += [""]
         if setup_peak is not None:
-            lines += ["Peak memory of the setup with 5,000 file commands: {:.1f} MiB.".format(setup_peak["peak"]), ""]
+            lines += ["Peak memory of the setup with 5,000 file commands: {:.1f} MiB ({} 32 MiB).".format(
+                setup_peak["peak"], "under" if setup_peak["peak"] < 32 else "not under"), ""]
 
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     with open(out, "w") as f:

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr DWORD kPollMs = 5;
+constexpr DWORD kIdlePollMs = 20;  // while no uninstaller window is there
+constexpr DWORD kPollMs = 5;       // while one is driven: this delay is part of what is measured
 constexpr DWORD kDeadlineMs = 600000;
 
 std::string TextOf(HWND window) {
@@ -84,18 +85,22 @@ int main(int argc, char** argv) {
     }
     const char* stopFile = argv[1];
     int driven = 0;
+    int failed = 0;
     while (GetFileAttributesA(stopFile) == INVALID_FILE_ATTRIBUTES) {
         HWND form = FindWindowA("TUnInstMainDlg", nullptr);
         if (!form) {
-            Sleep(kPollMs);
+            Sleep(kIdlePollMs);
             continue;
         }
-        if (!Drive(form)) {
+        if (Drive(form)) {
+            ++driven;
+        } else {
+            // The measured run fails on its own (time-out, files left); keep serving the next.
             std::fprintf(stderr, "uninstdriver: an uninstaller window did not reach Finish and close\n");
-            return 1;
+            ++failed;
+            while (IsWindow(form)) Sleep(kIdlePollMs);
         }
-        ++driven;
     }
-    std::printf("uninstdriver: %d removal(s) driven\n", driven);
-    return 0;
+    std::printf("uninstdriver: %d removal(s) driven, %d failed\n", driven, failed);
+    return failed > 0 ? 1 : 0;
 }

@@ -3,9 +3,9 @@
 # plain CopyFileA/DeleteFileA loop (the floor), all on one Wine prefix under Xvfb, and writes
 # the table to docs/benchmarks.md.
 #
-# Environment: BENCH_RUNS (measured runs per figure, default 5, at least 5 for the table),
-# BENCH_WARMUP (default 1), BENCH_SIZES (default "100 1000 5000 big": files of 4 KiB, and
-# "big" for 20 files of 5 MiB).
+# Environment: BUILD_ROOT (default build/; all the bench makes goes in its bench/),
+# BENCH_RUNS (measured runs per figure, default 5), BENCH_WARMUP (default 1), BENCH_SIZES
+# (default "100 1000 5000 big": that many files of 4 KiB, "big" for 20 files of 5 MiB).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${BENCH_RUNS:-5}
@@ -13,11 +13,15 @@ warmup=${BENCH_WARMUP:-1}
 sizes=${BENCH_SIZES:-100 1000 5000 big}
 
 bash "$root/scripts/deps.sh" hyperfine nsis time python3
-bash "$root/scripts/build.sh" x86_64
-kit_build=$root/build/x86_64
-
-work=$root/build/bench
+work=${BUILD_ROOT:-$root/build}/bench
 mkdir -p "$work/kit" "$work/payload" "$work/results"
+
+# The x86_64 kit as scripts/build.sh builds it, but only its two programs: the tests are not
+# needed here, and building them would take most of a small machine's time.
+kit_build=$work/kit-build
+cmake -S "$root" -B "$kit_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DKIT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$kit_build" -j"$(nproc)" --target VeridanSetup Uninstall
 cmake -S "$root/bench" -B "$work/tools" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/tools" -j"$(nproc)" >/dev/null
@@ -64,7 +68,6 @@ wine_env_start
 appdata_win=$("$WINE64" cmd /c echo %APPDATA% | tr -d '\r')
 programs_win='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
 export BENCH_WORK=$work
-export BENCH_APPDATA_WIN=$appdata_win
 BENCH_APPDATA=$("$WINE64" winepath -u "$appdata_win" | tr -d '\r')
 BENCH_PROGRAMS=$("$WINE64" winepath -u "$programs_win" | tr -d '\r')
 export BENCH_APPDATA=${BENCH_APPDATA%/} BENCH_PROGRAMS=${BENCH_PROGRAMS%/}
@@ -81,61 +84,63 @@ driver_pid=$!
 # ---- Measuring -------------------------------------------------------------------------
 results=$work/results
 rm -f "$results"/*.json "$results"/*.mem
+rm -rf "$work/snapshot"
 
-# measure NAME PREPARE-STEP LABEL COMMAND: hyperfine's median, min and max over the runs,
+# measure NAME KIND-OF-PREPARATION COMMAND: hyperfine's median, min and max over the runs,
 # with the peak resident memory of the measured Wine process from each run.
 measure() {
-  local name=$1 step=$2 label=$3 command=$4
+  local name=$1 preparation=$2 command=$3
   echo "== $name"
   hyperfine --style basic --warmup "$warmup" --runs "$runs" \
-    --prepare "bash '$root/bench/prepare.sh' $step $label" \
+    --prepare "bash '$root/bench/prepare.sh' $preparation" \
     --export-json "$results/$name.json" --command-name "$name" \
     "timeout 900 /usr/bin/time -f %M -a -o '$results/$name.mem' $command"
 }
 
-count_dat() { find "$1" -maxdepth 1 -name '*.dat' 2>/dev/null | wc -l; }
-
-# expect_files NAME FOLDER COUNT: the last run left COUNT payload files there.
-expect_files() {
-  local found
-  found=$(count_dat "$BENCH_APPDATA/$2")
-  if [ "$found" -ne "$3" ]; then
-    echo "bench: $1 left $found files in $2, expected $3" >&2
+# expect_removed NAME FOLDER: the last removal left none of the payload's files.
+expect_removed() {
+  local left
+  left=$(find "$BENCH_APPDATA/$2" -maxdepth 1 -name '*.dat' 2>/dev/null | wc -l)
+  if [ "$left" -ne 0 ]; then
+    echo "bench: $1 left $left files in $2" >&2
     exit 1
   fi
 }
 
 for size in $sizes; do
   label=$(label_of "$size")
-  count=$(count_of "$size")
   payload=$work/payload/$label
   unzip_win=$(win "$payload/files")
+  kit_dir=$appdata_win\\${label}Kit
+  nsis_dir=$appdata_win\\${label}Nsis
+  floor_dir=$appdata_win\\${label}Floor
 
-  measure "$label-kit-install" kit-install "$label" \
+  # Installations; each leaves its last installation behind for the removals.
+  measure "$label-kit-install" "install kit $label" \
     "'$WINE64' '$work/kit/VeridanSetup.exe' '/UnZipFolder=$unzip_win'"
-  expect_files "the kit's setup" "${label}Kit" "$count"
   if grep -q "FileCommandsFlag Raised" "$work/kit/VeridanSetup.log"; then
     echo "bench: a file command of the kit failed; see $work/kit/VeridanSetup.log" >&2
     exit 1
   fi
+  bash "$root/bench/prepare.sh" snapshot kit "$label"
 
-  measure "$label-nsis-install" nsis-install "$label" "'$WINE64' '$payload/nsis-setup.exe' /S"
-  expect_files "the NSIS installer" "${label}Nsis" "$count"
+  measure "$label-nsis-install" "install nsis $label" "'$WINE64' '$payload/nsis-setup.exe' /S"
+  bash "$root/bench/prepare.sh" snapshot nsis "$label"
 
-  measure "$label-floor-install" floor-install "$label" \
-    "'$WINE64' '$work/tools/copyfloor.exe' copy '$unzip_win' '$appdata_win\\${label}Floor' '*.dat'"
-  expect_files "the floor copy" "${label}Floor" "$count"
+  measure "$label-floor-install" "install floor $label" \
+    "'$WINE64' '$work/tools/copyfloor.exe' copy '$unzip_win' '$floor_dir' '*.dat'"
+  bash "$root/bench/prepare.sh" snapshot floor "$label"
 
-  measure "$label-kit-remove" kit-remove "$label" "'$WINE64' '$appdata_win\\${label}Kit\\Uninstall.exe'"
-  expect_files "the kit's uninstaller" "${label}Kit" 0
+  # Removals, each from that installation put back.
+  measure "$label-kit-remove" "remove kit $label" "'$WINE64' '$kit_dir\\Uninstall.exe'"
+  expect_removed "the kit's uninstaller" "${label}Kit"
 
-  measure "$label-nsis-remove" nsis-remove "$label" \
-    "'$WINE64' '$appdata_win\\${label}Nsis\\uninst.exe' /S '_?=$appdata_win\\${label}Nsis'"
-  expect_files "the NSIS uninstaller" "${label}Nsis" 0
+  measure "$label-nsis-remove" "remove nsis $label" "'$WINE64' '$nsis_dir\\uninst.exe' /S '_?=$nsis_dir'"
+  expect_removed "the NSIS uninstaller" "${label}Nsis"
 
-  measure "$label-floor-remove" floor-remove "$label" \
-    "'$WINE64' '$work/tools/copyfloor.exe' delete '$appdata_win\\${label}Floor' '*.dat'"
-  expect_files "the floor deletion" "${label}Floor" 0
+  measure "$label-floor-remove" "remove floor $label" \
+    "'$WINE64' '$work/tools/copyfloor.exe' delete '$floor_dir' '*.dat'"
+  expect_removed "the floor deletion" "${label}Floor"
 done
 
 # ---- The table -------------------------------------------------------------------------

@@ -107,10 +107,12 @@ void TMainSetupDlg::ExecuteFileCommands(StringList& entries, const std::string& 
                     if (!FileFoundBySearch(source)) {
                         WriteLog("  File not found (Copy): " + source);
                         RaiseFileCommandsFlag();
+                    } else if (CopyFileA(source.c_str(), destination.c_str(), TRUE)) {
+                        // Copying first and looking for the destination only when that fails
+                        // spares a search of the target folder for every file.
+                        WriteLog("  File Copied: " + source + " to " + destination);
                     } else if (FileFoundBySearch(destination)) {
                         WriteLog("  Cannot Copy file: " + source + " - already exists in destination: " + destination);
-                    } else if (CopyFileA(source.c_str(), destination.c_str(), TRUE)) {
-                        WriteLog("  File Copied: " + source + " to " + destination);
                     } else {
                         WriteLog("  Unable to Copy file: " + source + " to " + destination);
                         RaiseFileCommandsFlag();
