@@ -1,4 +1,5 @@
 #include "StringList.h"
+#include "Win32Handles.h"
 #include "Exception.h"
 #include "SysUtils.h"
 #include <windows.h>
@@ -75,27 +76,10 @@ std::string StringList::Text() const {
     return text;
 }
 
-namespace {
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE h) : h_(h) {}
-    ~FileHandle() { if (Valid()) CloseHandle(h_); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return h_; }
-
-private:
-    HANDLE h_;
-};
-
-}  // namespace
-
 void StringList::LoadFromFile(const std::string& path) {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) throw EInOutError("Cannot open file \"" + path + "\"");
+    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) throw EInOutError("Cannot open file \"" + path + "\"");
     std::string bytes;
     char buffer[65536];
     DWORD read = 0;
@@ -109,9 +93,9 @@ void StringList::LoadFromFile(const std::string& path) {
 }
 
 void StringList::SaveToFile(const std::string& path) const {
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Valid()) throw EInOutError("Cannot create file \"" + path + "\"");
+    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) throw EInOutError("Cannot create file \"" + path + "\"");
     std::string bytes = Text();
     DWORD written = 0;
     if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||

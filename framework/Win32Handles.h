@@ -1,5 +1,5 @@
 #pragma once
-// Owners for the handles the library's routines open, so that every path closes them.
+// Owners for the handles that the class library and the routines open, so that every path closes them.
 #include <windows.h>
 
 // The exported function of that name in the module, as the pointer type the caller expects;
