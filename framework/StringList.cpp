@@ -1,5 +1,4 @@
 #include "StringList.h"
-#include "Win32Handles.h"
 #include "Exception.h"
 #include "SysUtils.h"
 #include <windows.h>
@@ -77,28 +76,9 @@ std::string StringList::Text() const {
 }
 
 void StringList::LoadFromFile(const std::string& path) {
-    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) throw EInOutError("Cannot open file \"" + path + "\"");
-    std::string bytes;
-    char buffer[65536];
-    DWORD read = 0;
-    for (;;) {
-        if (!ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr))
-            throw EInOutError("Read error in \"" + path + "\"");
-        if (read == 0) break;
-        bytes.append(buffer, read);
-    }
-    SetText(bytes);
+    SetText(LoadFileBytes(path));
 }
 
 void StringList::SaveToFile(const std::string& path) const {
-    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) throw EInOutError("Cannot create file \"" + path + "\"");
-    std::string bytes = Text();
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size())
-        throw EInOutError("Write error in \"" + path + "\"");
+    SaveFileBytes(path, Text());
 }

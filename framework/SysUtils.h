@@ -37,6 +37,10 @@ bool CreateDir(const std::string& path);         // one level
 // "Unable to create directory" for an empty name. Answers whether the folder exists after.
 bool ForceDirectories(const std::string& path);
 std::string GetCurrentDir();
+// The whole file's bytes. Raises EInOutError "Cannot open file "<path>"" or "Read error in "<path>"".
+std::string LoadFileBytes(const std::string& path);
+// Writes the bytes over the file. Raises EInOutError "Cannot create file "<path>"" or "Write error in "<path>"".
+void SaveFileBytes(const std::string& path, const std::string& bytes);
 
 // Date and time: a TDateTime counts days since 30 December 1899, the time as the fraction.
 using TDateTime = double;

@@ -1,9 +1,9 @@
 // The configuration file, the welcome document and the path placeholders.
 #include "frmMainSetup.h"
 #include "Application.h"
+#include "Exception.h"
 #include "IniFile.h"
 #include "MyLib.h"
-#include "Win32Handles.h"
 #include <memory>
 
 namespace {
@@ -12,19 +12,6 @@ const char kDefaultRegAsm[] = "Microsoft.NET\\Framework\\v4.0.30319\\RegAsm.exe"
 const char kDefaultRegAsm64[] = "Microsoft.NET\\Framework64\\v4.0.30319\\regasm.exe";
 const char kDefaultLangLabel[] = "You can change the language after setup";
 const char kDefaultCaption[] = "Veridane Setup  Ver. 1.59";
-
-// The whole file as it lies on disk; empty when it cannot be read.
-std::string ReadWholeFile(const std::string& path) {
-    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) return std::string();
-    std::string bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr) && read > 0)
-        bytes.append(buffer, read);
-    return bytes;
-}
 
 // Reads a language section ("name;number" values) into language entries of the target.
 // A value without a second part raises the list's index error; the entries added before
@@ -78,7 +65,11 @@ bool TMainSetupDlg::ReadInifile() {
         if (FileExists(ConfigFile)) {
             WriteLog("Inifile found: " + ConfigFile);
             // The file goes at the end of the reading; the installation still needs its bytes.
-            ConfigFileBytes = ReadWholeFile(ConfigFile);
+            try {
+                ConfigFileBytes = LoadFileBytes(ConfigFile);
+            } catch (const EInOutError&) {
+                ConfigFileBytes.clear();   // the copy step then takes the file itself
+            }
         } else {
             WriteLog("Inifile not found: " + ConfigFile);
         }

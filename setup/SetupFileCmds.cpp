@@ -1,8 +1,8 @@
 // The file-command interpreter of the setup window and the installation of the files.
 #include "frmMainSetup.h"
+#include "Exception.h"
 #include "MyLib.h"
 #include "SysUtils.h"
-#include "Win32Handles.h"
 #include <windows.h>
 
 namespace {
@@ -24,28 +24,9 @@ const char* const kCommandWords[] = {
 };
 
 std::string MatchCommandWord(const std::string& value) {
-    std::string lower = LowerCase(value);
-    for (const char* word : kCommandWords) {
-        std::string w = word;
-        if (lower.compare(0, w.size(), w) == 0) return w;
-    }
+    for (const char* word : kCommandWords)
+        if (StartsWithIgnoreCase(value, word)) return word;
     return std::string();
-}
-
-std::string WithoutBlanks(const std::string& text) {
-    std::string result;
-    for (char c : text)
-        if (c != ' ') result += c;
-    return result;
-}
-
-// Writes the bytes over the file; the result is not needed by the caller.
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) return;
-    DWORD written = 0;
-    WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
 }  // namespace
@@ -73,8 +54,8 @@ void TMainSetupDlg::ExecuteFileCommands(StringList& entries, const std::string& 
             size_t equals = value.find('=');
             if (equals != std::string::npos) value.erase(0, equals + 1);
 
-            if (LowerCase(value.substr(0, 6)) == "silent") {
-                std::string sw = WithoutBlanks(LowerCase(value));
+            if (StartsWithIgnoreCase(value, "silent")) {
+                std::string sw = ReplaceAll(LowerCase(value), " ", "");
                 if (sw == "silent=1") CommandsNotSilent = false;
                 else if (sw == "silent=0") CommandsNotSilent = true;
                 continue;
@@ -202,10 +183,15 @@ void TMainSetupDlg::InstallFiles() {
         // The configuration file is normally gone by now (deleted after reading), so the
         // bytes kept at reading time are written; without them the file itself is copied.
         const std::string target = InstallDir + "\\" + "VeridanSetup.ini";
-        if (!ConfigFileBytes.empty())
-            WriteWholeFile(target, ConfigFileBytes);
-        else
+        // Like the copy of the file, the write is reported by the line below whatever it gives.
+        if (!ConfigFileBytes.empty()) {
+            try {
+                SaveFileBytes(target, ConfigFileBytes);
+            } catch (const EInOutError&) {
+            }
+        } else {
             CopyFileA(ConfigFile.c_str(), target.c_str(), FALSE);
+        }
         WriteLog("  VeridanSetup.ini Copied (not in [FilesInst]): " + ConfigFile + " to " + target);
     }
 

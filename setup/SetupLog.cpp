@@ -50,20 +50,12 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
     return written == bytes.size();
 }
 
-// The local time to the second: exactly at midnight the time is left out.
-std::string LocalDateTimeText() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    now.wMilliseconds = 0;
-    return DateTimeToStr(now);
-}
-
 }  // namespace
 
 void TMainSetupDlg::WriteLog(const std::string& text) {
     bool written = false;
     try {
-        written = AppendToFile(LogFile, LocalDateTimeText() + ": " + text + "\r\n");
+        written = AppendToFile(LogFile, NowToStr() + ": " + text + "\r\n");
     } catch (...) {
     }
     if (written || !ReportLogError) return;
