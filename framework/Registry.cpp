@@ -13,6 +13,20 @@ std::string RelativeKey(const std::string& key) {
     return key.substr(start);
 }
 
+// True when every part of the path names one key: none empty (no leading, trailing or
+// doubled "\"), none "." or "..". The registry takes such parts literally or drops them, so
+// a path built from a bad name would name another key than the one meant.
+bool HasOnlyPlainParts(const std::string& key) {
+    size_t start = 0;
+    for (;;) {
+        size_t slash = key.find('\\', start);
+        std::string part = key.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string::npos) return true;
+        start = slash + 1;
+    }
+}
+
 class KeyHandle {
 public:
     KeyHandle() = default;
@@ -110,12 +124,11 @@ void Registry::WriteInteger(const std::string& name, int value) {
 }
 
 bool Registry::DeleteKey(const std::string& key) {
-    std::string relative = RelativeKey(key);
-    if (relative.empty()) return false;
+    if (!HasOnlyPlainParts(key)) return false;
     {
         KeyHandle handle;
-        if (RegOpenKeyExA(root_, relative.c_str(), 0, kAccess, handle.Receive()) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyExA(root_, key.c_str(), 0, kAccess, handle.Receive()) != ERROR_SUCCESS) return false;
         if (RegDeleteTreeA(handle.Get(), nullptr) != ERROR_SUCCESS) return false;
     }
-    return RegDeleteKeyExA(root_, relative.c_str(), KEY_WOW64_32KEY, 0) == ERROR_SUCCESS;
+    return RegDeleteKeyExA(root_, key.c_str(), KEY_WOW64_32KEY, 0) == ERROR_SUCCESS;
 }

@@ -24,7 +24,9 @@ public:
     // Writes raise ERegistryException "Failed to set data for '<name>'".
     void WriteString(const std::string& name, const std::string& value);
     void WriteInteger(const std::string& name, int value);
-    // Deletes the key below the root with all its subkeys; false when it could not.
+    // Deletes the key below the root with all its subkeys; false when it could not. A path
+    // with an empty part (leading, trailing or doubled "\") or a "." or ".." part is refused:
+    // false, and nothing is touched.
     bool DeleteKey(const std::string& key);
 
 private:

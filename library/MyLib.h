@@ -31,6 +31,9 @@ std::string CrToSpace(const std::string& text);
 std::string ExtractQuoted(const std::string& text, int start);
 void SplitString(const std::string& text, char delimiter, StringList& list, bool upperCase);
 void StripNamesFromList(StringList& list);
+// True when the configured name, trimmed, names one folder of its own: not empty, no "\",
+// "/" or ":", not "." or "..", none of <>"|?* and no control character.
+bool IsPlainFolderName(const std::string& name);
 
 // ---- Message boxes -------------------------------------------------------------------
 void ShowErrorMsg(const std::string& text);

@@ -49,3 +49,16 @@ void StripNamesFromList(StringList& list) {
         if (equals != std::string::npos) list.SetStrings(i, line.substr(equals + 1));
     }
 }
+
+// A name that fails these tests, joined to a parent folder or key, would name the parent
+// itself, a place above or beside it, another drive, or a file name that Windows refuses.
+bool IsPlainFolderName(const std::string& name) {
+    const std::string trimmed = Trim(name);
+    if (trimmed.empty() || trimmed == "." || trimmed == "..") return false;
+    const std::string refused = "\\/:<>\"|?*";
+    for (char c : trimmed) {
+        if (static_cast<unsigned char>(c) < 32) return false;
+        if (refused.find(c) != std::string::npos) return false;
+    }
+    return true;
+}

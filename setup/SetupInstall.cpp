@@ -125,10 +125,11 @@ void TMainSetupDlg::CreateDirInStartup() {
         const std::string programs = GetSpecialFolderPath(CSIDL_COMMON_PROGRAMS, false);
         const std::string folder = programs + "\\" + FolderName;
         WriteLog("Adding Shortcuts to the Start button: " + folder);
-        // Without a product folder name, or without the all-users programs folder, the
-        // shortcuts would land in the programs folder itself or in the drive's root.
-        if (FolderName.empty()) {
-            WriteLog("  FolderName is empty: Start-Menu folder not created");
+        // A name that is not one folder of its own, or a missing all-users programs folder,
+        // would put the shortcuts into the programs folder itself, a folder above or beside
+        // it, or the drive's root, over the shortcuts of other products.
+        if (!IsPlainFolderName(FolderName)) {
+            WriteLog("  Start-Menu folder not created: FolderName \"" + FolderName + "\" is not a plain folder name");
             return;
         }
         if (programs.empty()) {
@@ -160,9 +161,11 @@ void TMainSetupDlg::AddToAddRemovePrograms() {
         const std::string keyPath = kUninstallKey + FolderName;
         Registry registry;
         WriteLog("Add Remove Programs: " + keyPath);
-        // Without a product folder name the values would land on the Uninstall key itself.
-        if (FolderName.empty()) {
-            WriteLog("  FolderName is empty: Add/Remove Programs entry not written");
+        // A name that is not one folder of its own would put the values onto the Uninstall
+        // key itself or make keys of other names beside the entries.
+        if (!IsPlainFolderName(FolderName)) {
+            WriteLog("  Add/Remove Programs entry not written: FolderName \"" + FolderName +
+                     "\" is not a plain folder name");
             return;
         }
         registry.SetRootKey(HKEY_LOCAL_MACHINE);

@@ -146,12 +146,13 @@ void TUnInstMainDlg::DeleteFileLogged(const std::string& path) {
 }
 
 // Deletes the three shortcuts and then the folder, when nothing else is left in it.
-// Without a folder name, or without the all-users programs folder, the joined path would
-// not name the product's folder, so the step leaves everything alone.
+// With a name that is not one folder of its own, or without the all-users programs folder,
+// the joined path would not name the product's folder, so the step leaves everything alone.
 void TUnInstMainDlg::RemoveDirFromStartup() {
     try {
-        if (FolderName.empty()) {
-            WriteLog("Removing Shortcuts from the Start button skipped: no folder name in the configuration");
+        if (!IsPlainFolderName(FolderName)) {
+            WriteLog("Removing Shortcuts from the Start button skipped: FolderName \"" + FolderName +
+                     "\" is not a plain folder name");
             return;
         }
         std::string programs = GetSpecialFolderPath(CSIDL_COMMON_PROGRAMS, false);
@@ -180,14 +181,16 @@ void TUnInstMainDlg::RemoveDirFromStartup() {
     }
 }
 
-// Deletes the entry with all its subkeys, in the 32-bit view. Without a folder name the
-// key path would name the Uninstall key of the whole machine, so the step deletes nothing.
+// Deletes the entry with all its subkeys, in the 32-bit view. With a name that is not one
+// folder of its own the key path could name the Uninstall key of the whole machine, or
+// another key beside the entries, so the step deletes nothing.
 void TUnInstMainDlg::RemoveFromAddRemovePrograms() {
     std::string key = kUninstallKey + FolderName;
     Registry registry(HKEY_LOCAL_MACHINE);
     try {
-        if (FolderName.empty()) {
-            WriteLog("Remove App. from Add Remove Programs skipped: no folder name in the configuration");
+        if (!IsPlainFolderName(FolderName)) {
+            WriteLog("Remove App. from Add Remove Programs skipped: FolderName \"" + FolderName +
+                     "\" is not a plain folder name");
             return;
         }
         WriteLog("Remove App. from Add Remove Programs: " + key);

@@ -1,8 +1,10 @@
 // Install and remove: the sample kit installed by the real VeridanSetup.exe, then removed by
 // the Uninstall.exe that the setup placed in the install folder, started from there and
-// driven as a user does (Next, then Finish). A second removal finds nothing left to remove.
+// driven as a user does (Next, then Finish). A second removal finds nothing left to remove;
+// a removal whose installed configuration names no folder of its own removes no entry.
 // KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths.
 #include "E2eKit.h"
+#include "ForeignPlaces.h"
 #include <gtest/gtest.h>
 
 using namespace e2e;
@@ -132,4 +134,30 @@ TEST_F(UninstallRoundTrip, SecondRemovalFindsNothingLeft) {
     expected.push_back("Done");
     EXPECT_EQ(LogTexts(UninstallLog()), expected);
     EXPECT_TRUE(FileHere(UninstallExe()));
+}
+
+// An installed configuration with "FolderName=\" would name the all-users programs folder
+// and the machine's Uninstall key: the removal leaves them, and the kit's own places, alone.
+TEST_F(UninstallRoundTrip, AFolderNameOfABackslashRemovesNoEntryAndNoShortcut) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    const std::string installedIni = kit_.InstallDir() + "\\VeridanSetup.ini";
+    ASSERT_TRUE(WritePrivateProfileStringA("Install", "FolderName", "\\", installedIni.c_str()));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, installedIni.c_str());
+    ASSERT_EQ(IniValue(installedIni, "Install", "FolderName"), "\\");
+    ForeignPlaces foreign;
+
+    ASSERT_NO_FATAL_FAILURE(Remove());
+
+    EXPECT_EQ(foreign.Changes(), std::vector<std::string>());
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kit_.UninstallKey()));
+    for (const char* link : {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"})
+        EXPECT_TRUE(FileHere(kit_.StartMenuDir() + "\\" + link)) << link;
+    std::vector<std::string> log = LogTexts(UninstallLog());
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_EQ(log[1], "Veridane Folder-Name(inifile): \\");
+    std::vector<std::string> tail(log.end() - 4, log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        "Removing Shortcuts from the Start button skipped: FolderName \"\\\" is not a plain folder name",
+                        "Remove App. from Add Remove Programs skipped: FolderName \"\\\" is not a plain folder name",
+                        "<Next> pressed", "Done"}));
 }

@@ -118,3 +118,40 @@ TEST(Registry, WithoutAnOpenKeyReadsNothingAndWritesRaise) {
     EXPECT_EQ(ErrorOf([&] { reg.WriteString("Name", "x"); }), "Failed to set data for 'Name'");
     EXPECT_FALSE(reg.DeleteKey(""));
 }
+
+// A path with an empty part, or a "." or ".." part, does not name the key it seems to name:
+// deletion refuses it and leaves the key, what lies below it and its sibling alone.
+TEST_F(RegistryTest, DeleteKeyRefusesPathsWithEmptyOrDotParts) {
+    const std::string paths[] = {
+        key_ + "\\X\\",
+        key_ + "\\\\X",
+        "\\" + key_ + "\\X",
+        key_ + "\\X\\..",
+        key_ + "\\X\\.",
+        key_ + "\\.\\X",
+        key_ + "\\..\\" + "Framework" + std::to_string(GetCurrentProcessId()) + "\\X",
+    };
+    for (const std::string& path : paths) {
+        bool pathNamesAKey = false;
+        {
+            Registry reg;
+            ASSERT_TRUE(reg.OpenKey(key_ + "\\X\\Child", true));
+            reg.WriteString("Value", "x");
+            ASSERT_TRUE(reg.OpenKey(key_ + "\\Sibling", true));
+            reg.WriteString("Value", "y");
+            // Where the registry takes a dot part literally, the path names a key of its own.
+            pathNamesAKey = reg.OpenKey(path, true);
+        }
+        Registry reg;
+        EXPECT_FALSE(reg.DeleteKey(path)) << path;
+        EXPECT_EQ(reg.KeyExists(path), pathNamesAKey) << path;
+        EXPECT_TRUE(reg.KeyExists(key_ + "\\X\\Child")) << path;
+        EXPECT_TRUE(reg.KeyExists(key_ + "\\Sibling")) << path;
+        ASSERT_TRUE(reg.OpenKey(key_ + "\\Sibling", false));
+        EXPECT_EQ(reg.ReadString("Value"), "y") << path;
+    }
+    Registry reg;
+    EXPECT_TRUE(reg.DeleteKey(key_ + "\\X")) << "a plain path is still deleted";
+    EXPECT_FALSE(reg.KeyExists(key_ + "\\X"));
+    EXPECT_TRUE(reg.KeyExists(key_ + "\\Sibling"));
+}

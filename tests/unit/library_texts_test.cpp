@@ -119,3 +119,46 @@ TEST(StripNamesFromList, LinesWithEqualsKeepWhatFollowsTheFirst) {
     EXPECT_EQ(Lines(list),
               (std::vector<std::string>{"a=b", "x", "no equals", "", "", "copy \"a\" \"b\""}));
 }
+
+TEST(IsPlainFolderName, OneFolderOfItsOwnOnly) {
+    const struct {
+        std::string name;
+        bool plain;
+    } cases[] = {
+        {"Veridane", true},
+        {"Veridane Add-in", true},
+        {"V\xE9rid 2.0", true},
+        {" Veridane ", true},
+        {"a.b.c", true},
+        {".hidden", true},
+        {"", false},
+        {" ", false},
+        {"\t\r\n", false},
+        {"\\", false},
+        {"\\\\", false},
+        {" \\ ", false},
+        {".", false},
+        {"..", false},
+        {" .. ", false},
+        {"..\\..", false},
+        {"..\\Programs", false},
+        {"Nope\\..", false},
+        {"a\\b", false},
+        {"\\Veridane", false},
+        {"Veridane\\", false},
+        {"C:", false},
+        {"C:Veridane", false},
+        {"x/y", false},
+        {"/", false},
+        {"a*b", false},
+        {"a?b", false},
+        {"a<b", false},
+        {"a>b", false},
+        {"a|b", false},
+        {"a\"b", false},
+        {"a\tb", false},
+        {std::string("a\x1F" "b"), false},
+        {std::string("a\0b", 3), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsPlainFolderName(c.name), c.plain) << "name \"" << c.name << "\"";
+}

@@ -3,6 +3,7 @@
 // KIT_SHARED_REGISTRY: writes the all-users Start menu, HKLM Uninstall and App Paths keys.
 #include "LibraryTestHelpers.h"
 #include "Application.h"
+#include "ForeignPlaces.h"
 #include "Registry.h"
 #include "frmMainSetup.h"
 #include "MyLib.h"
@@ -35,8 +36,9 @@ std::string LinkTarget(const std::string& linkFile) {
     std::string target = "<not loaded>";
     IPersistFile* file = nullptr;
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        std::wstring wide(linkFile.begin(), linkFile.end());
-        if (SUCCEEDED(file->Load(wide.c_str(), STGM_READ))) {
+        wchar_t wide[MAX_PATH] = {};
+        MultiByteToWideChar(CP_ACP, 0, linkFile.c_str(), -1, wide, MAX_PATH);
+        if (SUCCEEDED(file->Load(wide, STGM_READ))) {
             char path[MAX_PATH] = {};
             link->GetPath(path, MAX_PATH, nullptr, 0);
             target = path;
@@ -223,9 +225,10 @@ protected:
         App().ShowMainForm = true;
     }
 
-    std::string ReadValue(const std::string& name) {
+    std::string ReadValue(const std::string& name) { return ReadValueOf(uninstallKey, name); }
+    static std::string ReadValueOf(const std::string& key, const std::string& name) {
         Registry registry(HKEY_LOCAL_MACHINE);
-        if (!registry.OpenKey(uninstallKey, false)) return "<no key>";
+        if (!registry.OpenKey(key, false)) return "<no key>";
         if (!registry.ValueExists(name)) return "<no value>";
         if (name == "NoModify" || name == "NoRepair") return std::to_string(registry.ReadInteger(name));
         return registry.ReadString(name);
@@ -446,12 +449,73 @@ TEST_F(InstallationTest, AnEmptyFolderNameWritesNeitherIntoTheProgramsFolderNorT
     dlg.CreateDirInStartup();
     dlg.AddToAddRemovePrograms();
 
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Adding Shortcuts to the Start button: " + programs + "\\",
-                                               "  FolderName is empty: Start-Menu folder not created",
-                                               "Add Remove Programs: " + std::string(kUninstallKey),
-                                               "  FolderName is empty: Add/Remove Programs entry not written"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "Adding Shortcuts to the Start button: " + programs + "\\",
+                         "  Start-Menu folder not created: FolderName \"\" is not a plain folder name",
+                         "Add Remove Programs: " + std::string(kUninstallKey),
+                         "  Add/Remove Programs entry not written: FolderName \"\" is not a plain folder name"}));
     for (const char* link : links) EXPECT_FALSE(PathExists(programs + "\\" + link)) << link;
     for (const char* value : values) EXPECT_FALSE(uninstallKeyValue(value)) << value;
+}
+
+// A name such as "\", ".." or "..\Programs" would put the shortcuts into folders of other
+// products and the values onto the Uninstall key itself, or make keys beside the entries.
+TEST_F(InstallationTest, ANameThatIsNotOneFolderWritesNowhere) {
+    ASSERT_FALSE(programs.empty());
+    dlg.WelcomePath = dlg.UnZipFolder + "\\English_Welcome.docx";
+    for (const FolderNameCase& c : FolderNameCases()) {
+        if (c.plain) continue;
+        SCOPED_TRACE("FolderName \"" + c.name + "\"");
+        ForeignPlaces foreign;
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.FolderName = c.name;
+        dlg.CreateDirInStartup();
+        dlg.AddToAddRemovePrograms();
+
+        const std::string refusal = "FolderName \"" + c.name + "\" is not a plain folder name";
+        EXPECT_EQ(Log(), (std::vector<std::string>{
+                             "Adding Shortcuts to the Start button: " + programs + "\\" + c.name,
+                             "  Start-Menu folder not created: " + refusal,
+                             "Add Remove Programs: " + std::string(kUninstallKey) + c.name,
+                             "  Add/Remove Programs entry not written: " + refusal}));
+        EXPECT_EQ(foreign.Changes(), std::vector<std::string>());
+    }
+}
+
+TEST_F(InstallationTest, PlainNamesWithBlanksDotsAndAccentsGetFolderShortcutsAndEntry) {
+    ASSERT_FALSE(programs.empty());
+    dlg.WelcomePath = dlg.UnZipFolder + "\\English_Welcome.docx";
+    for (const FolderNameCase& c : FolderNameCases()) {
+        if (!c.plain) continue;
+        SCOPED_TRACE("FolderName \"" + c.name + "\"");
+        const std::string folder = programs + "\\" + c.name;
+        const std::string key = kUninstallKey + c.name;
+        RemoveTree(folder);
+        Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
+        ForeignPlaces foreign;
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.FolderName = c.name;
+        dlg.InstallDir = dlg.AppDataDir + "\\" + c.name;
+        dlg.CreateDirInStartup();
+        dlg.AddToAddRemovePrograms();
+
+        EXPECT_EQ(Log(), (std::vector<std::string>{"Adding Shortcuts to the Start button: " + folder,
+                                                   "Add Remove Programs: " + key}));
+        EXPECT_TRUE(SameText(LinkTarget(folder + "\\Welcome.lnk"), dlg.InstallDir + "\\English_Welcome.docx"))
+            << LinkTarget(folder + "\\Welcome.lnk");
+        EXPECT_TRUE(SameText(LinkTarget(folder + "\\Redadirediv.lnk"), dlg.InstallDir + "\\Redadirediv.dotm"))
+            << LinkTarget(folder + "\\Redadirediv.lnk");
+        EXPECT_TRUE(SameText(LinkTarget(folder + "\\UnInstall.lnk"), dlg.InstallDir + "\\UnInstall.exe"))
+            << LinkTarget(folder + "\\UnInstall.lnk");
+        EXPECT_EQ(ReadValueOf(key, "DisplayName"), "Veridane Test");
+        EXPECT_EQ(ReadValueOf(key, "UninstallString"), dlg.InstallDir + "\\Uninstall.exe");
+        EXPECT_EQ(ReadValueOf(key, "NoModify"), "1");
+        EXPECT_EQ(ReadValueOf(key, "NoRepair"), "1");
+
+        RemoveTree(folder);
+        Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
+        EXPECT_EQ(foreign.Changes(), std::vector<std::string>());
+    }
 }
 
 TEST_F(InstallationTest, MinimiseAllRestoresOnlyAShownWindow) {

@@ -1,6 +1,7 @@
 // Removal of the Start-menu folder and of the Add/Remove Programs entry, on the machine's
 // all-users programs folder and its HKLM Uninstall key (KIT_SHARED_REGISTRY), each test
 // under a FolderName of its own.
+#include "ForeignPlaces.h"
 #include "MyLib.h"
 #include "UninstallTestHelpers.h"
 #include <shlobj.h>
@@ -158,8 +159,63 @@ TEST_F(EntriesTest, AnEmptyFolderNameRemovesNothing) {
     EXPECT_TRUE(keyKept);
     EXPECT_TRUE(DirectoryExists(programs));
     std::vector<std::string> expected = {
-        "Removing Shortcuts from the Start button skipped: no folder name in the configuration",
-        "Remove App. from Add Remove Programs skipped: no folder name in the configuration",
+        "Removing Shortcuts from the Start button skipped: FolderName \"\" is not a plain folder name",
+        "Remove App. from Add Remove Programs skipped: FolderName \"\" is not a plain folder name",
     };
     EXPECT_EQ(expected, Log());
+}
+
+// "\" names the Uninstall key itself, "." and "..\Programs" the programs folder, "..\.."
+// ProgramData\Microsoft\Windows: both steps leave every such place alone.
+TEST_F(EntriesTest, ANameThatIsNotOneFolderRemovesNothing) {
+    for (const FolderNameCase& c : FolderNameCases()) {
+        if (c.plain) continue;
+        SCOPED_TRACE("FolderName \"" + c.name + "\"");
+        ForeignPlaces foreign;
+        DeleteFileA(dlg->LogFile.c_str());
+        dlg->FolderName = c.name;
+        dlg->RemoveDirFromStartup();
+        dlg->RemoveFromAddRemovePrograms();
+
+        std::vector<std::string> expected = {
+            "Removing Shortcuts from the Start button skipped: FolderName \"" + c.name +
+                "\" is not a plain folder name",
+            "Remove App. from Add Remove Programs skipped: FolderName \"" + c.name + "\" is not a plain folder name",
+        };
+        EXPECT_EQ(expected, Log());
+        EXPECT_EQ(std::vector<std::string>(), foreign.Changes());
+    }
+}
+
+TEST_F(EntriesTest, PlainNamesWithBlanksDotsAndAccentsLoseFolderShortcutsAndEntry) {
+    for (const FolderNameCase& c : FolderNameCases()) {
+        if (!c.plain) continue;
+        SCOPED_TRACE("FolderName \"" + c.name + "\"");
+        dlg->FolderName = c.name;
+        folder = programs + "\\" + c.name;
+        key = kUninstallKey + c.name;
+        RemoveTree(folder);
+        Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
+        ForeignPlaces foreign;
+        DeleteFileA(dlg->LogFile.c_str());
+        MakeStartMenuFolder({"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"});
+        MakeEntry();
+        dlg->RemoveDirFromStartup();
+        dlg->RemoveFromAddRemovePrograms();
+
+        std::vector<std::string> expected = {
+            "Removing Shortcuts from the Start button: " + folder,
+            "Deleting file: " + folder + "\\Welcome.lnk",     "  File deleted successfully",
+            "Deleting file: " + folder + "\\Redadirediv.lnk", "  File deleted successfully",
+            "Deleting file: " + folder + "\\UnInstall.lnk",   "  File deleted successfully",
+            "Removing Folder: " + folder,                     "  Folder removed successfully",
+            "Remove App. from Add Remove Programs: " + key,
+        };
+        EXPECT_EQ(expected, Log());
+        EXPECT_FALSE(PathExists(folder));
+        EXPECT_FALSE(untest::KeyExists(HKEY_LOCAL_MACHINE, key));
+        EXPECT_EQ(std::vector<std::string>(), foreign.Changes());
+        RemoveTree(folder);
+        Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
+    }
 }
