@@ -2,6 +2,7 @@
 // Exceptions raised by the class library and caught by the windows' steps.
 #include <exception>
 #include <string>
+#include <utility>
 
 class Exception : public std::exception {
 public:
@@ -19,10 +20,17 @@ public:
     using Exception::Exception;
 };
 
-// File input/output failures, among them "Unable to create directory".
+// File input/output failures, among them "Unable to create directory". ErrorCode is the
+// Windows error of the failed call where one is known (0 otherwise): the thread's last error
+// no longer holds it once the exception has been caught.
 class EInOutError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EInOutError(std::string message, unsigned long errorCode = 0)
+        : Exception(std::move(message)), errorCode_(errorCode) {}
+    unsigned long ErrorCode() const { return errorCode_; }
+
+private:
+    unsigned long errorCode_;
 };
 
 // A text that does not convert to the number asked for.

@@ -274,13 +274,19 @@ std::string NowToStr() {
 std::string LoadFileBytes(const std::string& path) {
     ScopedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) throw EInOutError("Cannot open file \"" + path + "\"");
+    // Each error is taken before the message is built: the caller may log it.
+    if (!file.IsValid()) {
+        DWORD error = GetLastError();
+        throw EInOutError("Cannot open file \"" + path + "\"", error);
+    }
     std::string bytes;
     char buffer[65536];
     DWORD read = 0;
     for (;;) {
-        if (!ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr))
-            throw EInOutError("Read error in \"" + path + "\"");
+        if (!ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr)) {
+            DWORD error = GetLastError();
+            throw EInOutError("Read error in \"" + path + "\"", error);
+        }
         if (read == 0) break;
         bytes.append(buffer, read);
     }
@@ -290,9 +296,14 @@ std::string LoadFileBytes(const std::string& path) {
 void SaveFileBytes(const std::string& path, const std::string& bytes) {
     ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) throw EInOutError("Cannot create file \"" + path + "\"");
+    if (!file.IsValid()) {
+        DWORD error = GetLastError();
+        throw EInOutError("Cannot create file \"" + path + "\"", error);
+    }
     DWORD written = 0;
-    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size())
-        throw EInOutError("Write error in \"" + path + "\"");
+    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) {
+        DWORD error = GetLastError();
+        throw EInOutError("Write error in \"" + path + "\"", error);
+    }
+    if (written != bytes.size()) throw EInOutError("Write error in \"" + path + "\"", ERROR_DISK_FULL);
 }

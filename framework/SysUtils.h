@@ -37,9 +37,11 @@ bool CreateDir(const std::string& path);         // one level
 // "Unable to create directory" for an empty name. Answers whether the folder exists after.
 bool ForceDirectories(const std::string& path);
 std::string GetCurrentDir();
-// The whole file's bytes. Raises EInOutError "Cannot open file "<path>"" or "Read error in "<path>"".
+// The whole file's bytes. Raises EInOutError "Cannot open file "<path>"" or "Read error in "<path>"",
+// with the Windows error of the failed call.
 std::string LoadFileBytes(const std::string& path);
-// Writes the bytes over the file. Raises EInOutError "Cannot create file "<path>"" or "Write error in "<path>"".
+// Writes the bytes over the file. Raises EInOutError "Cannot create file "<path>"" or "Write error in "<path>"",
+// with the Windows error of the failed call.
 void SaveFileBytes(const std::string& path, const std::string& bytes);
 
 // Date and time: a TDateTime counts days since 30 December 1899, the time as the fraction.

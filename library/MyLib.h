@@ -57,6 +57,9 @@ void WaitUntil(TDateTime deadline);
 void WaitProcessingMessages(unsigned short ms);
 // The system's message for an error code, trailing blanks, control characters and full stops removed.
 std::string SystemErrorText(DWORD code);
+// The error text of a failed program start: the system's message, or "Error " and the code
+// where the system has none, so that a failure never reads as an empty (successful) text.
+std::string StartFailureText(DWORD code);
 
 // ---- System and shell queries --------------------------------------------------------
 std::string GetEnvVar(const std::string& name);

@@ -47,6 +47,14 @@ struct PsapiApi {
     }
 };
 
+// QueryFullProcessImageNameA of kernel32, looked up by name once; missing before Vista.
+using QueryImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, PDWORD);
+QueryImageNameFn QueryImageName() {
+    static const QueryImageNameFn query =
+        FindFunction<QueryImageNameFn>(GetModuleHandleA("kernel32.dll"), "QueryFullProcessImageNameA");
+    return query;
+}
+
 const DWORD kMaxProcessIds = 1024;
 const DWORD kModulePathChars = 301;
 
@@ -62,6 +70,20 @@ std::string FirstModulePath(const PsapiApi& api, DWORD processId) {
     if (api.moduleFileName(process.Get(), firstModule, path, kModulePathChars) == 0) return std::string();
     path[kModulePathChars - 1] = '\0';
     return path;
+}
+
+// Full path of the process's executable as the system keeps it, for a process whose module
+// list cannot be read: a 32-bit program cannot read a 64-bit one's (ERROR_PARTIAL_COPY), and
+// a process not yet past its loader has none. Cut like a module path; empty when unknown.
+std::string ImagePath(DWORD processId) {
+    QueryImageNameFn query = QueryImageName();
+    if (!query) return std::string();
+    ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process.IsValid()) return std::string();
+    char path[MAX_PATH * 4] = {};
+    DWORD chars = sizeof(path);
+    if (!query(process.Get(), 0, path, &chars)) return std::string();
+    return std::string(path, chars).substr(0, kModulePathChars - 1);
 }
 
 }  // namespace
@@ -91,6 +113,7 @@ void ListProcessesPsapi(StringList* list) {
     if (count > kMaxProcessIds) count = kMaxProcessIds;
     for (DWORD i = 0; i < count; ++i) {
         std::string path = FirstModulePath(api, ids[i]);
+        if (path.empty()) path = ImagePath(ids[i]);
         if (!path.empty()) list->Add(path);
     }
 }

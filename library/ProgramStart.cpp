@@ -91,7 +91,12 @@ void ShellExecAndWait(const std::string& file, const std::string& params, bool w
         DWORD shellError = ErrorOfShellResult(info.hInstApp);
         if (info.hInstApp != nullptr && shellError != ERROR_SUCCESS) error = shellError;
         if (error == ERROR_SUCCESS) error = shellError;
-        errorText = SystemErrorText(error);
+        // With no error code left at all, the shell's result still names the failure; the
+        // system's text for code 0 would read as a success.
+        if (error == ERROR_SUCCESS)
+            errorText = ShellOpenErrorText(static_cast<int>(reinterpret_cast<INT_PTR>(info.hInstApp)));
+        else
+            errorText = StartFailureText(error);
         return;
     }
     errorText.clear();

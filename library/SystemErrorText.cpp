@@ -4,8 +4,11 @@
 std::string SystemErrorText(DWORD code) {
     const DWORD kBufferChars = 256;
     char buffer[kBufferChars] = {};
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr, code,
-                                  0, buffer, kBufferChars, nullptr);
+    // Without IGNORE_INSERTS a message with an insert ("%1 is not a valid Win32 application")
+    // fails for want of arguments and comes back empty.
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, buffer, kBufferChars, nullptr);
     if (length > kBufferChars) length = 0;
     // Messages end in a full stop and a line break; neither belongs in a log line.
     while (length > 0) {
@@ -14,4 +17,10 @@ std::string SystemErrorText(DWORD code) {
         --length;
     }
     return std::string(buffer, length);
+}
+
+std::string StartFailureText(DWORD code) {
+    std::string text = SystemErrorText(code);
+    if (text.empty()) text = "Error " + IntToStr(code);
+    return text;
 }

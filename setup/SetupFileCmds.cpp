@@ -29,6 +29,28 @@ std::string MatchCommandWord(const std::string& value) {
     return std::string();
 }
 
+bool IsAlreadyThere(DWORD error) {
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+bool IsDiskFull(DWORD error) {
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+}
+
+// The configuration file is normally gone by now (deleted after reading), so the bytes kept at
+// reading time are written; without them the file itself is copied. On failure the thread's
+// last error is the failed call's.
+bool CopyConfiguration(const std::string& configFile, const std::string& keptBytes, const std::string& target) {
+    if (keptBytes.empty()) return CopyFileA(configFile.c_str(), target.c_str(), FALSE) != FALSE;
+    try {
+        SaveFileBytes(target, keptBytes);
+        return true;
+    } catch (const EInOutError& e) {
+        SetLastError(e.ErrorCode());
+        return false;
+    }
+}
+
 }  // namespace
 
 void TMainSetupDlg::ExecuteFileCommands(StringList& entries, const std::string& sectionName) {
@@ -65,6 +87,8 @@ void TMainSetupDlg::ExecuteFileCommands(StringList& entries, const std::string& 
             if (word.empty()) {
                 WriteLog("  Unknown File Command (copy, overwrite, delete, rename, fileexists, folderexists, "
                          "exec, execandwait): " + value);
+                // The commands after it are not run, so the section has failed.
+                RaiseFileCommandsFlag();
                 break;
             }
 
@@ -92,11 +116,20 @@ void TMainSetupDlg::ExecuteFileCommands(StringList& entries, const std::string& 
                         // Copying first and looking for the destination only when that fails
                         // spares a search of the target folder for every file.
                         WriteLog("  File Copied: " + source + " to " + destination);
-                    } else if (FileFoundBySearch(destination)) {
-                        WriteLog("  Cannot Copy file: " + source + " - already exists in destination: " + destination);
                     } else {
-                        WriteLog("  Unable to Copy file: " + source + " to " + destination);
-                        RaiseFileCommandsFlag();
+                        const DWORD error = GetLastError();
+                        if (IsAlreadyThere(error) && FileFoundBySearch(destination)) {
+                            WriteLog("  Cannot Copy file: " + source + " - already exists in destination: " +
+                                     destination);
+                        } else {
+                            WriteLog("  Unable to Copy file: " + source + " to " + destination);
+                            RaiseFileCommandsFlag();
+                            // The copy created the destination and ran out of room while writing
+                            // it (Wine leaves the part written); a later run would take it for
+                            // an installed file.
+                            if (IsDiskFull(error) && !DeleteFileA(destination.c_str()))
+                                LogLastError("Unable to delete file: " + destination);
+                        }
                     }
                 } else {
                     if (!FileFoundBySearch(source)) {
@@ -179,26 +212,27 @@ void TMainSetupDlg::InstallFiles() {
 
     ExecuteFileCommands(entries, "FilesInst");
 
+    // The two fall-back copies are no file commands: silent mode does not cover them.
+    auto CopyFailed = [this](const std::string& text) {
+        LogLastError(text);
+        FileCommandsFlag = true;
+        WriteLog("  FileCommandsFlag Raised");
+    };
+
     if (!IsInFilesInst("VeridanSetup.ini")) {
-        // The configuration file is normally gone by now (deleted after reading), so the
-        // bytes kept at reading time are written; without them the file itself is copied.
         const std::string target = InstallDir + "\\" + "VeridanSetup.ini";
-        // Like the copy of the file, the write is reported by the line below whatever it gives.
-        if (!ConfigFileBytes.empty()) {
-            try {
-                SaveFileBytes(target, ConfigFileBytes);
-            } catch (const EInOutError&) {
-            }
-        } else {
-            CopyFileA(ConfigFile.c_str(), target.c_str(), FALSE);
-        }
-        WriteLog("  VeridanSetup.ini Copied (not in [FilesInst]): " + ConfigFile + " to " + target);
+        if (CopyConfiguration(ConfigFile, ConfigFileBytes, target))
+            WriteLog("  VeridanSetup.ini Copied (not in [FilesInst]): " + ConfigFile + " to " + target);
+        else
+            CopyFailed("Unable to copy VeridanSetup.ini to " + target);
     }
 
     if (!IsInFilesInst("Uninstall.exe")) {
         const std::string source = UnZipFolder + "\\Uninstall.exe";
         const std::string target = InstallDir + "\\" + "Uninstall.exe";
-        CopyFileA(source.c_str(), target.c_str(), FALSE);
-        WriteLog("  Uninstall.exe Copied (not in [FilesInst]): " + source + " to " + target);
+        if (CopyFileA(source.c_str(), target.c_str(), FALSE))
+            WriteLog("  Uninstall.exe Copied (not in [FilesInst]): " + source + " to " + target);
+        else
+            CopyFailed("Unable to copy Uninstall.exe to " + target);
     }
 }

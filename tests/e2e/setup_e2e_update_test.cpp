@@ -141,3 +141,27 @@ TEST_F(SetupUpdate, FailureInSilentModeStillEndsInSuccess) {
     EXPECT_NE(IndexOf(log_, "  FileCommandsFlag not Raise because of Silent-Mode"), -1);
     EXPECT_NE(IndexOf(log_, "Update-Mode: Installation completed successfully"), -1);
 }
+
+// A command word that is not known ends the run as a failure: nothing was updated.
+TEST_F(SetupUpdate, UnknownCommandWordShowsMessage14) {
+    InstallOldProduct();
+    const std::string misspelt = "cpoy \"Vrd.ini\" \"%AppData%\\X\"";
+    kit_.SetIni("UpdateFiles", "1", misspelt);
+    kit_.SetIni("UpdateFiles", "2", "");
+    drv::Box box = Run();
+    const std::string message14 =
+        Replaced(KitMessage(kit_.MessagesFile(), 14), "{Mail}", "support@veridane.example");
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(box.text, message14);
+
+    EXPECT_NE(IndexOf(log_, "Executing inifile [UpdateFiles] commands (1)..."), -1) << "the unknown word alone";
+    int unknown = IndexOf(log_, "  Unknown File Command (copy, overwrite, delete, rename, fileexists, folderexists, "
+                                "exec, execandwait): " + misspelt);
+    ASSERT_NE(unknown, -1);
+    EXPECT_EQ(IndexOf(log_, "  FileCommandsFlag Raised"), unknown + 1);
+    EXPECT_EQ(IndexOf(log_, "Update-Mode: Installation completed successfully"), -1);
+    ASSERT_GE(log_.size(), 4u);
+    EXPECT_EQ(log_[log_.size() - 4], "Update-Mode: Installation ended with error");
+    EXPECT_EQ(log_[log_.size() - 3], "ErrorDlg(): " + OnOneLine(message14));
+    EXPECT_EQ(ReadFileBytes(CheckFile()), kOldTemplate);
+}

@@ -2,6 +2,7 @@
 // Helpers for the tests of the process, program-start and shell routines: fixture copies,
 // running stand-in programs, answering the shell's own error boxes, file associations.
 #include "TestSupport.h"
+#include "Win32Handles.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
@@ -75,6 +76,53 @@ public:
 private:
     std::string exe_;
     HANDLE process_ = nullptr;
+};
+
+// A copy of the waiter fixture started suspended and ended with the object: its loader has
+// not run yet, so its module list cannot be read, as a 64-bit program's cannot be read from
+// a 32-bit one.
+class SuspendedProgram {
+public:
+    explicit SuspendedProgram(const std::string& exePath) {
+        std::string commandLine = "\"" + exePath + "\"";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        if (!CreateProcessA(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                            nullptr, &startup, &info_)) {
+            ADD_FAILURE() << "cannot start " << exePath << " error " << GetLastError();
+            info_ = PROCESS_INFORMATION();
+        }
+    }
+    ~SuspendedProgram() {
+        if (!info_.hProcess) return;
+        TerminateProcess(info_.hProcess, 1);
+        WaitForSingleObject(info_.hProcess, 10000);
+        CloseHandle(info_.hThread);
+        CloseHandle(info_.hProcess);
+    }
+    SuspendedProgram(const SuspendedProgram&) = delete;
+    SuspendedProgram& operator=(const SuspendedProgram&) = delete;
+
+    bool Started() const { return info_.hProcess != nullptr; }
+
+    // Whether its first module can be read the way the process list reads it.
+    bool ModuleListReadable() const {
+        using EnumModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
+        auto enumModules = FindFunction<EnumModulesFn>(GetModuleHandleA("kernel32.dll"), "K32EnumProcessModules");
+        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, info_.dwProcessId);
+        if (!enumModules || !process) {
+            if (process) CloseHandle(process);
+            return false;
+        }
+        HMODULE first = nullptr;
+        DWORD needed = 0;
+        BOOL readable = enumModules(process, &first, sizeof(first), &needed);
+        CloseHandle(process);
+        return readable != FALSE;
+    }
+
+private:
+    PROCESS_INFORMATION info_ = {};
 };
 
 // Answers the message boxes ("#32770" windows) that this process shows while the object

@@ -156,6 +156,31 @@ TEST(Folders, ForceDirectoriesOfAnEmptyNameRaises) {
     }
 }
 
+// A caller that logs the failure gets the failed call's own error with the exception.
+TEST(Files, WholeFileFailuresCarryTheErrorOfTheFailedCall) {
+    ScratchDir dir;
+    const std::string inMissingFolder = dir.File("missing\\file.txt");
+    try {
+        SaveFileBytes(inMissingFolder, "bytes");
+        FAIL() << "no exception";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Cannot create file \"" + inMissingFolder + "\"");
+        EXPECT_EQ(e.ErrorCode(), static_cast<unsigned long>(ERROR_PATH_NOT_FOUND));
+    }
+    try {
+        LoadFileBytes(dir.File("none.txt"));
+        FAIL() << "no exception";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+    }
+    try {
+        ForceDirectories("");
+        FAIL() << "no exception";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), 0ul) << "no system call failed";
+    }
+}
+
 TEST(Folders, CurrentDirIsTheProcessFolder) {
     char expected[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, expected);

@@ -10,6 +10,7 @@
 
 using kittest::CopyFixture;
 using kittest::RunningWaiter;
+using kittest::SuspendedProgram;
 
 namespace {
 
@@ -103,6 +104,22 @@ TEST(IsProcessRunning, FalseOnceTheProgramHasEnded) {
     ASSERT_TRUE(IsProcessRunning("winword.exe"));
     waiter.Stop();
     EXPECT_FALSE(IsProcessRunning("winword.exe"));
+}
+
+// Word of the other bitness is the case on the field; a program not yet past its loader is
+// the case that shows the same here: its module list cannot be read.
+TEST(IsProcessRunning, SeesAProgramWhoseModuleListCannotBeRead) {
+    ScratchDir dir;
+    std::string exe = dir.File("winword.exe");
+    CopyFixture("waiter.exe", exe);
+    SuspendedProgram word(exe);
+    ASSERT_TRUE(word.Started());
+    ASSERT_FALSE(word.ModuleListReadable()) << "the case this test is about";
+
+    EXPECT_TRUE(IsProcessRunning("winword.exe"));
+    StringList list;
+    ListProcessesPsapi(&list);
+    EXPECT_GE(IndexOf(list, exe), 0) << "listed by its full path";
 }
 
 TEST(IsProcessRunning, OwnProgramAndNothingForEmptyOrUnknownNames) {

@@ -53,6 +53,24 @@ TEST(SystemErrorText, UnknownCodeGivesEmptyText) {
     EXPECT_EQ(SystemErrorText(0x2000FFFF), "");
 }
 
+// Messages with inserts ("%1 is not a valid Win32 application") come back with their
+// inserts as written, not as an empty text.
+TEST(SystemErrorText, MessagesWithInsertsKeepThem) {
+    for (DWORD code : {ERROR_BAD_EXE_FORMAT, ERROR_MR_MID_NOT_FOUND}) {
+        std::string text = SystemErrorText(code);
+        EXPECT_NE(text.find("%1"), std::string::npos) << code << ": \"" << text << "\"";
+    }
+}
+
+// ---- StartFailureText ------------------------------------------------------------------
+
+TEST(StartFailureText, SystemTextOrTheCodeWhereThereIsNone) {
+    EXPECT_EQ(StartFailureText(ERROR_FILE_NOT_FOUND), SystemErrorText(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(StartFailureText(ERROR_BAD_EXE_FORMAT), SystemErrorText(ERROR_BAD_EXE_FORMAT));
+    EXPECT_EQ(StartFailureText(0x2000FFFF), "Error 536936447");
+    EXPECT_EQ(StartFailureText(0xE0000001), "Error 3758096385");
+}
+
 // ---- ShellOpenFile ---------------------------------------------------------------------
 
 TEST(ShellOpenErrorText, EveryShellResultOfThirtyTwoOrLess) {
@@ -194,6 +212,25 @@ TEST(ShellExecAndWait, FailedStartGivesTheSystemText) {
     std::vector<ShellBoxAnswerer::Box> shown = boxes.Boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Error");
+}
+
+// A text file under a program's name: the start fails, and neither routine reports it as a
+// success with an empty text.
+TEST(FailedStart, FileThatIsNoProgramGivesAnErrorText) {
+    ScratchDir dir;
+    std::string fake = dir.File("notaprogram.exe");
+    WriteFileBytes(fake, "plain text, not a program");
+    ShellBoxAnswerer boxes;
+
+    std::string openText;
+    ShellOpenFile(fake, "/S", openText);
+    EXPECT_NE(openText, "");
+
+    DWORD exitCode = 777;
+    std::string waitText;
+    ShellExecAndWait(fake, "/S", true, exitCode, waitText);
+    EXPECT_NE(waitText, "");
+    EXPECT_EQ(exitCode, 777u);
 }
 
 TEST(ShellExecAndWait, DocumentHandedToARunningProgramDoesNotWait) {

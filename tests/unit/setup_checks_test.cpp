@@ -4,6 +4,7 @@
 //
 // KIT_SHARED_REGISTRY: writes machine-wide Office, .NET and App Paths keys.
 #include "frmMainSetup.h"
+#include "LibraryTestHelpers.h"
 #include "MyLib.h"
 #include "Registry.h"
 #include "SysUtils.h"
@@ -453,6 +454,19 @@ TEST_F(ChecksTest, AbortWhileWordRunsGivesFalse) {
     EXPECT_EQ(boxes.Boxes()[0].text,
               "To continue setup you must close Microsoft Word\rPlease ensure you have closed any running instances "
               "of Microsoft Word/Microsoft Mail before selecting \"Retry\".");
+}
+
+// A Word whose module list cannot be read (the 64-bit Word seen from the 32-bit setup) is
+// still a running Word.
+TEST_F(ChecksTest, WordWhoseModulesCannotBeReadIsSeen) {
+    std::string exe = dir.File("winword.exe");
+    kittest::CopyFixture("waiter.exe", exe);
+    kittest::SuspendedProgram word(exe);
+    ASSERT_TRUE(word.Started());
+    boxes.QueueAnswer(mrAbort);
+    EXPECT_FALSE(dlg.CheckWordClosed());
+    EXPECT_EQ(Log(), (Lines{"winword.exe found in processes, message showed to user (2)",
+                            "User Aborted Setup in Word opened form"}));
 }
 
 // ---- Word's user folders --------------------------------------------------------------

@@ -106,8 +106,8 @@ const Case kCases[] = {
     {"SilentAsKeyIsNoSwitch",
      {{"{A}\\keep.txt", "keep"}},
      {"silent=1", "2=delete \"%AppData%\\keep.txt\""},
-     {"#1", std::string(kUnknownCommand) + "1"},
-     false,
+     {"#1", std::string(kUnknownCommand) + "1", "  FileCommandsFlag Raised"},
+     true,
      {{"{A}\\keep.txt", "keep"}}},
     {"SilentInCapitalsWithBlanks",
      {},
@@ -256,12 +256,25 @@ const Case kCases[] = {
       "  File not found (ExecAndWait): {A}\\none.exe", "  FileCommandsFlag Raised"},
      true,
      {}},
-    {"AnUnknownWordStopsTheRunAndKeepsTheFlag",
+    {"AnUnknownWordRaisesTheFlagAndStopsTheRun",
+     {{"{A}\\there.txt", "x"}},
+     {"1=cpoy \"Vrd.ini\" \"%AppData%\\X\"", "2=delete \"%AppData%\\there.txt\""},
+     {"#1", std::string(kUnknownCommand) + "cpoy \"Vrd.ini\" \"%AppData%\\X\"", "  FileCommandsFlag Raised"},
+     true,
+     {{"{A}\\there.txt", "x"}}},
+    {"AnUnknownWordAfterAFailureStopsTheRun",
      {{"{A}\\there.txt", "x"}},
      {"1=copy \"one.txt\" \"%AppData%\"", "2=move \"a\" \"b\"", "3=delete \"%AppData%\\there.txt\""},
      {"#1", "  File not found (Copy): {U}\\one.txt", "  FileCommandsFlag Raised", "#2",
-      std::string(kUnknownCommand) + "move \"a\" \"b\""},
+      std::string(kUnknownCommand) + "move \"a\" \"b\"", "  FileCommandsFlag Raised"},
      true,
+     {{"{A}\\there.txt", "x"}}},
+    {"AnUnknownWordInSilentModeRaisesNothing",
+     {{"{A}\\there.txt", "x"}},
+     {"1=silent=1", "2=move \"a\" \"b\"", "3=delete \"%AppData%\\there.txt\""},
+     {"#1", "#2", std::string(kUnknownCommand) + "move \"a\" \"b\"",
+      "  FileCommandsFlag not Raise because of Silent-Mode"},
+     false,
      {{"{A}\\there.txt", "x"}}},
     {"TextAfterTheLastArgumentIsIgnored",
      {{"{U}\\a.txt", "new"}},
@@ -326,6 +339,122 @@ TEST_F(FileCommandsTest, UnwritableFilesFailWithTheirLines) {
                                                "  Unable to delete file: {A}\\locked.txt", "  FileCommandsFlag Raised"}));
     EXPECT_TRUE(DirectoryExists(folders.Fill("{A}\\a.txt")));
     EXPECT_TRUE(PathExists(folders.Fill("{A}\\locked.txt")));
+}
+
+// ---- "copy" onto what is in the way ------------------------------------------------------
+
+// A destination that is there, whatever its attributes, is left alone without a flag; a
+// folder of the destination's name is no file, so the copy fails.
+TEST_F(FileCommandsTest, CopyOntoWhatIsThereKeepsItsLines) {
+    struct InTheWay {
+        const char* name;
+        DWORD attributes;   // of the file already there
+        bool folder;
+    };
+    const InTheWay cases[] = {
+        {"plain.txt", FILE_ATTRIBUTE_NORMAL, false},
+        {"readonly.txt", FILE_ATTRIBUTE_READONLY, false},
+        {"hidden.txt", FILE_ATTRIBUTE_HIDDEN, false},
+        {"folder.txt", 0, true},
+    };
+    for (const InTheWay& c : cases) {
+        const std::string name = c.name;
+        Put("{U}\\" + name, "new");
+        const std::string destination = folders.Fill("{A}\\" + name);
+        if (c.folder) {
+            Put(destination + "\\inside.txt", "a folder where the file should go");
+        } else {
+            Put(destination, "old");
+            SetFileAttributesA(destination.c_str(), c.attributes);
+        }
+        DeleteFileA(dlg.LogFile.c_str());
+        std::vector<std::string> entries = {"1=copy \"" + name + "\" \"%AppData%\""};
+
+        std::vector<std::string> log = Run(entries);
+        if (c.folder) {
+            EXPECT_EQ(log, Expected(entries, {"#1", "  Unable to Copy file: {U}\\" + name + " to " + destination,
+                                              "  FileCommandsFlag Raised"}));
+            EXPECT_TRUE(dlg.FileCommandsFlag) << name;
+            EXPECT_TRUE(DirectoryExists(destination)) << name;
+            EXPECT_EQ(ReadFileBytes(destination + "\\inside.txt"), "a folder where the file should go");
+        } else {
+            EXPECT_EQ(log, Expected(entries, {"#1", "  Cannot Copy file: {U}\\" + name +
+                                                        " - already exists in destination: " + destination}));
+            EXPECT_FALSE(dlg.FileCommandsFlag) << name;
+            SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+            EXPECT_EQ(ReadFileBytes(destination), "old") << name;
+        }
+    }
+}
+
+// A file system of a few KiB, mounted for the test's life at a fresh folder below /tmp and
+// reached through Wine's drive Z:. The mount runs as a Unix program started through Wine;
+// such a start gives no process handle, so the mount is watched through the folder's size.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(int kib) {
+        for (int n = 1; n < 100; ++n) {
+            unixPath_ = "/tmp/kit-small-fs-" + std::to_string(GetCurrentProcessId()) + "-" +
+                        std::to_string(GetTickCount()) + "-" + std::to_string(n);
+            windowsPath_ = "Z:" + ReplaceAll(unixPath_, "/", "\\");
+            if (CreateDirectoryA(windowsPath_.c_str(), nullptr)) break;
+            windowsPath_.clear();
+        }
+        if (windowsPath_.empty()) return;
+        RunShell("mount -t tmpfs -o size=" + std::to_string(kib) + "k kit-small-fs " + unixPath_);
+        mounted_ = PollUntil([this] { return IsSmall(); }, 10000);
+    }
+    ~SmallFileSystem() {
+        if (mounted_) {
+            RunShell("umount " + unixPath_);
+            PollUntil([this] { return !IsSmall(); }, 10000);
+        }
+        if (!windowsPath_.empty()) RemoveDirectoryA(windowsPath_.c_str());
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string& UnixPath() const { return unixPath_; }
+    const std::string& WindowsPath() const { return windowsPath_; }
+
+private:
+    static void RunShell(const std::string& command) {
+        std::string commandLine = "/bin/sh -c \"PATH=/usr/sbin:/usr/bin:/sbin:/bin; " + command + "\"";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info = {};
+        if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+            return;
+        if (info.hThread) CloseHandle(info.hThread);
+        if (info.hProcess) CloseHandle(info.hProcess);
+    }
+    bool IsSmall() const {
+        ULARGE_INTEGER total = {};
+        return GetDiskFreeSpaceExA((windowsPath_ + "\\").c_str(), nullptr, &total, nullptr) &&
+               total.QuadPart <= 1024 * 1024;
+    }
+
+    std::string unixPath_;
+    std::string windowsPath_;
+    bool mounted_ = false;
+};
+
+// A copy that runs out of room is a failure, and the part it wrote does not stay behind to
+// pass for an installed file in a later run.
+TEST_F(FileCommandsTest, CopyOntoAFullDiskFailsAndLeavesNothing) {
+    SmallFileSystem small(64);
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a 64 KiB tmpfs at " << small.UnixPath()
+                     << " (needs root and mount rights): the full-disk copy is not tested here";
+    Put("{U}\\big.bin", std::string(300 * 1024, 'x'));
+    const std::string destination = small.WindowsPath() + "\\big.bin";
+    std::vector<std::string> entries = {"1=copy \"big.bin\" \"" + small.WindowsPath() + "\""};
+
+    EXPECT_EQ(Run(entries), Expected(entries, {"#1", "  Unable to Copy file: {U}\\big.bin to " + destination,
+                                               "  FileCommandsFlag Raised"}));
+    EXPECT_TRUE(dlg.FileCommandsFlag);
+    EXPECT_FALSE(PathExists(destination)) << "the cut-off copy stayed";
 }
 
 // ---- Programs started by "exec" and "execandwait" ---------------------------------------
@@ -446,13 +575,51 @@ TEST_F(InstallFilesTest, WithoutKeptBytesTheConfigurationFileItselfIsCopied) {
     EXPECT_EQ(LogTexts(dlg.LogFile).at(1), ConfigLine());
 }
 
-TEST_F(InstallFilesTest, MissingSourcesStillWriteTheirLinesAndRaiseNothing) {
+// The fall-back copies are no file commands: a failure is logged with its reason and raises
+// the flag also in silent mode.
+std::vector<std::string> FallBackFailure(const std::string& file, const std::string& target, DWORD error) {
+    return {"  Unable to copy " + file + " to " + target, "  -> " + SystemErrorText(error), "  FileCommandsFlag Raised"};
+}
+
+TEST_F(InstallFilesTest, MissingSourcesAreFailures) {
     dlg.ConfigFileBytes.clear();
+    ForceDirectories(ExtractFilePath(dlg.ConfigFile));
     DeleteFileA((folders.unzip + "\\Uninstall.exe").c_str());
+    SetFilesInst({"1=silent=1"});
     dlg.InstallFiles();
-    EXPECT_EQ(LogTexts(dlg.LogFile), Expected({}, {ConfigLine(), UninstallLine()}));
-    EXPECT_FALSE(dlg.FileCommandsFlag);
+
+    std::vector<std::string> expected = Expected({"1=silent=1"}, {"#1"});
+    for (const char* file : {"VeridanSetup.ini", "Uninstall.exe"}) {
+        for (const std::string& line : FallBackFailure(file, folders.install + "\\" + file, ERROR_FILE_NOT_FOUND))
+            expected.push_back(line);
+    }
+    EXPECT_EQ(LogTexts(dlg.LogFile), expected);
+    EXPECT_TRUE(dlg.FileCommandsFlag);
     EXPECT_FALSE(PathExists(folders.install + "\\Uninstall.exe"));
+    EXPECT_FALSE(PathExists(folders.install + "\\VeridanSetup.ini"));
+}
+
+// Without its install folder the product would be left without its uninstaller; the reason
+// logged is the one of the failing call, for the kept bytes as for the file itself.
+TEST_F(InstallFilesTest, MissingInstallFolderIsAFailure) {
+    RemoveTree(folders.install);
+    for (bool keptBytes : {true, false}) {
+        if (!keptBytes) {
+            dlg.ConfigFileBytes.clear();
+            Put(dlg.ConfigFile, "[Install]\r\n");
+        }
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.InstallFiles();
+
+        std::vector<std::string> expected = Expected({}, {});
+        for (const char* file : {"VeridanSetup.ini", "Uninstall.exe"}) {
+            for (const std::string& line :
+                 FallBackFailure(file, folders.install + "\\" + file, ERROR_PATH_NOT_FOUND))
+                expected.push_back(line);
+        }
+        EXPECT_EQ(LogTexts(dlg.LogFile), expected) << "bytes kept: " << keptBytes;
+        EXPECT_TRUE(dlg.FileCommandsFlag) << "bytes kept: " << keptBytes;
+    }
 }
 
 struct NamingCase {

@@ -361,6 +361,7 @@ TEST_F(InstallationTest, EverythingOn) {
 }
 
 TEST_F(InstallationTest, EverythingOffRunsTheFourAlwaysSteps) {
+    WriteFileBytes(dlg.UnZipFolder + "\\Uninstall.exe", "uninstaller");
     MessageBoxRecorder boxes;
     dlg.RunInstallation();
     const std::string& install = dlg.InstallDir;

@@ -63,6 +63,20 @@ TEST_F(WordTest, WhileWordRunsTheQuestionComesAgainUntilAbort) {
     EXPECT_EQ(expected, Log());
 }
 
+// A Word whose module list cannot be read (the 64-bit Word seen from the 32-bit uninstaller)
+// is still a running Word.
+TEST_F(WordTest, WordWhoseModulesCannotBeReadIsSeen) {
+    kittest::SuspendedProgram word(WordCopy());
+    ASSERT_TRUE(word.Started());
+    MessageBoxRecorder boxes;
+    boxes.QueueAnswer(mrAbort);
+    EXPECT_FALSE(dlg->CheckWordClosed());
+    EXPECT_EQ(1u, boxes.Boxes().size());
+    std::vector<std::string> expected = {"winword.exe found in processes",
+                                         "User Aborted Uninstall in Word opened form"};
+    EXPECT_EQ(expected, Log());
+}
+
 TEST_F(WordTest, RetryAfterWordWasClosedPasses) {
     kittest::RunningWaiter word(WordCopy());
     ASSERT_TRUE(word.Started());
