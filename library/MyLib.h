@@ -55,6 +55,17 @@ void WaitProcessingMessages(unsigned short ms);
 // The system's message for an error code, trailing blanks, control characters and full stops removed.
 std::string SystemErrorText(DWORD code);
 
+// ---- Library search ------------------------------------------------------------------
+// The file of that name in the system folder (the 32-bit one for a 32-bit program on 64-bit
+// Windows, by the system's redirection); empty when the folder cannot be read, so that
+// nothing is looked for elsewhere.
+std::string SystemFolderFile(const std::string& fileName);
+// Makes the system folder the only place where libraries loaded by name are looked for, for
+// the rest of the process: not the program's folder, not the current folder. Called first
+// thing by both programs. An error text, empty on success; Windows without the update that
+// brings the restriction runs on unrestricted.
+std::string RestrictLibrarySearch();
+
 // ---- System and shell queries --------------------------------------------------------
 std::string GetEnvVar(const std::string& name);
 std::string GetSpecialFolderPath(int csidl, bool create);
