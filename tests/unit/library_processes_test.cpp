@@ -9,15 +9,10 @@
 #include <gtest/gtest.h>
 
 using kittest::CopyFixture;
+using kittest::OwnExePath;
 using kittest::RunningWaiter;
 
 namespace {
-
-std::string OwnExePath() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return path;
-}
 
 int IndexOf(const StringList& list, const std::string& text) {
     for (int i = 0; i < list.Count(); ++i) {
@@ -117,22 +112,8 @@ TEST(IsProcessRunning, OwnProgramAndNothingForEmptyOrUnknownNames) {
 
 namespace {
 
-// Runs the copy with the child test of that name and answers its exit code.
 DWORD RunChild(const std::string& exe, const std::string& childTest) {
-    std::string commandLine = "\"" + exe + "\" --gtest_filter=ProcessListChild." + childTest;
-    SetEnvironmentVariableA("KIT_PSAPI_CHILD", "1");
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &info);
-    SetEnvironmentVariableA("KIT_PSAPI_CHILD", nullptr);
-    if (!started) return 0xFFFFFFFF;
-    DWORD exitCode = 0xFFFFFFFE;
-    if (WaitForSingleObject(info.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(info.hProcess, &exitCode);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return exitCode;
+    return kittest::RunTestChild(exe, "ProcessListChild." + childTest, "KIT_PSAPI_CHILD", "1");
 }
 
 bool IsChild() { return GetEnvironmentVariableA("KIT_PSAPI_CHILD", nullptr, 0) != 0; }

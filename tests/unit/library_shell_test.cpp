@@ -306,8 +306,7 @@ TEST(RegisterOleServer, LibraryWithoutEntryPointAnswersTrueAndStartsNothing) {
     EXPECT_TRUE(RegisterOleServer(dll, false));
     EXPECT_TRUE(RegisterOleServer(dll, true));
     // Loaded twice by this process and by no regsvr32.
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    const std::string self = kittest::OwnExePath();
     EXPECT_EQ(FileLines(dll + ".loaded.txt"), (std::vector<std::string>{self, self}));
 }
 
@@ -324,21 +323,42 @@ TEST(RegisterOleServer, AControlFindsTheLibrariesItShipsBesideIt) {
     EXPECT_EQ(FileLines(control + ".calls.txt"), (std::vector<std::string>{"register", "unregister"}));
 }
 
-TEST(RegisterOleServer, APathBelowTheCurrentFolderIsFound) {
+// The programs restrict their library search to the system folder: a path that names its
+// folder, relative ones too, still finds the library, a bare name no longer finds one in the
+// current folder. A child run of this exe restricts its own search and registers from the
+// folder named in KIT_RESTRICTED_CHILD, its current folder.
+TEST(RegisterOleServerChild, RegistersUnderARestrictedSearch) {
+    char folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("KIT_RESTRICTED_CHILD", folder, MAX_PATH))
+        GTEST_SKIP() << "runs only as the child of UnderARestrictedLibrarySearch";
+    ASSERT_EQ(RestrictLibrarySearch(), "");
+    CurrentFolder current(folder);
+    EXPECT_TRUE(RegisterOleServer("controls\\grid.ocx", false));
+    EXPECT_TRUE(RegisterOleServer(".\\controls\\grid.ocx", true));
+    EXPECT_TRUE(RegisterOleServer(std::string(folder) + "\\helped\\grid.ocx", false));
+    EXPECT_FALSE(RegisterOleServer("beside.ocx", false));
+}
+
+TEST(RegisterOleServer, UnderARestrictedLibrarySearch) {
     ScratchDir dir;
     CreateDirectoryA(dir.File("controls").c_str(), nullptr);
-    std::string control = dir.File("controls\\grid.ocx");
-    CopyFixture("comserver.dll", control);
-    CurrentFolder current(dir.Path());
+    CreateDirectoryA(dir.File("helped").c_str(), nullptr);
+    CopyFixture("comserver.dll", dir.File("controls\\grid.ocx"));
+    CopyFixture("helpedserver.dll", dir.File("helped\\grid.ocx"));
+    CopyFixture("comhelper.dll", dir.File("helped\\comhelper.dll"));
+    CopyFixture("comserver.dll", dir.File("beside.ocx"));
 
-    for (const char* relative : {"controls\\grid.ocx", ".\\controls\\grid.ocx"}) {
-        DeleteFileA((control + ".calls.txt").c_str());
-        EXPECT_TRUE(RegisterOleServer(relative, false)) << relative;
-        EXPECT_EQ(FileLines(control + ".calls.txt"), std::vector<std::string>{"register"}) << relative;
-        std::vector<std::string> hosts = FileLines(control + ".host.txt");
-        ASSERT_FALSE(hosts.empty());
-        EXPECT_TRUE(EndsWith(hosts.back(), std::string("  /s \"") + relative + "\"")) << hosts.back();
-    }
+    DWORD exitCode = kittest::RunTestChild(kittest::OwnExePath(), "RegisterOleServerChild.*", "KIT_RESTRICTED_CHILD",
+                                           dir.Path());
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(FileLines(dir.File("controls\\grid.ocx.calls.txt")),
+              (std::vector<std::string>{"register", "unregister"}));
+    std::vector<std::string> hosts = FileLines(dir.File("controls\\grid.ocx.host.txt"));
+    ASSERT_EQ(hosts.size(), 2u);
+    EXPECT_TRUE(EndsWith(hosts[0], "  /s \"controls\\grid.ocx\"")) << hosts[0];
+    EXPECT_TRUE(EndsWith(hosts[1], "  /u /s \".\\controls\\grid.ocx\"")) << hosts[1];
+    EXPECT_EQ(FileLines(dir.File("helped\\grid.ocx.calls.txt")), std::vector<std::string>{"register"});
+    EXPECT_FALSE(PathExists(dir.File("beside.ocx.calls.txt")));
 }
 
 TEST(RegisterOleServer, FileThatIsNoLibraryAnswersFalse) {
