@@ -61,6 +61,17 @@ std::string SystemErrorText(DWORD code);
 // where the system has none, so that a failure never reads as an empty (successful) text.
 std::string StartFailureText(DWORD code);
 
+// ---- Library search ------------------------------------------------------------------
+// The file of that name in the system folder (the 32-bit one for a 32-bit program on 64-bit
+// Windows, by the system's redirection); empty when the folder cannot be read, so that
+// nothing is looked for elsewhere.
+std::string SystemFolderFile(const std::string& fileName);
+// Makes the system folder the only place where libraries loaded by name are looked for, for
+// the rest of the process: not the program's folder, not the current folder. Called first
+// thing by both programs. An error text, empty on success; Windows without the update that
+// brings the restriction runs on unrestricted.
+std::string RestrictLibrarySearch();
+
 // ---- System and shell queries --------------------------------------------------------
 std::string GetEnvVar(const std::string& name);
 std::string GetSpecialFolderPath(int csidl, bool create);

@@ -36,7 +36,7 @@ struct PsapiApi {
     ModuleFileNameFn moduleFileName = nullptr;
 
     PsapiApi() {
-        HMODULE psapi = LoadLibraryA("PSAPI.dll");
+        HMODULE psapi = LoadLibraryA(SystemFolderFile("PSAPI.dll").c_str());
         enumProcesses = FindFunction<EnumProcessesFn>(psapi, "EnumProcesses");
         enumModules = FindFunction<EnumModulesFn>(psapi, "EnumProcessModules");
         moduleFileName = FindFunction<ModuleFileNameFn>(psapi, "GetModuleFileNameExA");

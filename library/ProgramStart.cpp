@@ -36,6 +36,26 @@ DWORD ErrorOfShellResult(HINSTANCE result) {
     }
 }
 
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH * 4] = {};
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
+    if (length == 0 || length >= sizeof(full)) return path;
+    return std::string(full, length);
+}
+
+// A server given with its folder finds the libraries it ships beside it, and the system's;
+// that search takes a fully qualified path only. A bare name goes through the process's
+// library search, which the programs restrict to the system folder.
+HMODULE LoadOleServer(const std::string& file) {
+    if (ExtractFilePath(file).empty()) return LoadLibraryA(file.c_str());
+    const std::string path = FullPath(file);
+    HMODULE module =
+        LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Windows without the update that brings these flags refuses them as invalid.
+    if (!module && GetLastError() == ERROR_INVALID_PARAMETER) module = LoadLibraryA(path.c_str());
+    return module;
+}
+
 }  // namespace
 
 std::string ShellOpenErrorText(int result) {
@@ -133,9 +153,10 @@ bool RegisterOleServer(const std::string& file, bool unregister) {
     std::string options = unregister ? " /u" : "";
     options += " /s";
     // The library stays loaded while regsvr32 runs.
-    ScopedLibrary library(LoadLibraryA(file.c_str()));
+    ScopedLibrary library(LoadOleServer(file));
     if (!library.Get()) return false;
+    // By its full path: the shell would run a regsvr32 of the current folder first.
     if (GetProcAddress(library.Get(), "DllRegisterServer"))
-        ExecHiddenAndWait("regsvr32", " " + options + " \"" + file + "\"");
+        ExecHiddenAndWait(SystemFolderFile("regsvr32.exe"), " " + options + " \"" + file + "\"");
     return true;
 }

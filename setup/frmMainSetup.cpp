@@ -2,6 +2,7 @@
 // what the window owns, and the program body.
 #include "frmMainSetup.h"
 #include "Application.h"
+#include "MyLib.h"
 #include "resources/resource.h"
 #include <exception>
 
@@ -100,10 +101,13 @@ void TMainSetupDlg::ClearLanguagesScript() { ClearLanguageList(LanguagesScript);
 void TMainSetupDlg::ClearLanguagesInterface() { ClearLanguageList(LanguagesInterface); }
 
 int ProgramMain() {
+    const std::string librarySearchError = RestrictLibrarySearch();
     try {
         App().Initialize();
         MainSetupDlg = new TMainSetupDlg;
         App().CreateForm(MainSetupDlg);
+        if (!librarySearchError.empty())
+            MainSetupDlg->WriteLog("Library search not restricted to the system folder: " + librarySearchError);
         App().Run();
     } catch (const std::exception& e) {
         App().HandleException(e);

@@ -1,6 +1,8 @@
 // The uninstaller window: its components, their settings and events, and the program body.
 #include "frmUnInst.h"
 #include "Application.h"
+#include "MyLib.h"
+#include <exception>
 
 const char* const UnInstVersion = "1.13";
 
@@ -81,10 +83,18 @@ void TUnInstMainDlg::SetUpComponents() {
 }
 
 int ProgramMain() {
+    const std::string librarySearchError = RestrictLibrarySearch();
     App().Initialize();
     TUnInstMainDlg window;
     UnInstMainDlg = &window;
     App().CreateForm(UnInstMainDlg);
+    if (!librarySearchError.empty()) {
+        try {
+            window.WriteLog("Library search not restricted to the system folder: " + librarySearchError);
+        } catch (const std::exception&) {
+            // Without a log the note is left out; the program runs on.
+        }
+    }
     App().Run();
     UnInstMainDlg = nullptr;
     return 0;

@@ -104,6 +104,21 @@ std::string SourcePath(const std::string& relative) {
     return std::string(KIT_SOURCE_DIR) + "\\" + relative;
 }
 
+WineDllOverride::WineDllOverride(const std::string& exeName, const std::string& dllName)
+    : appKey_("Software\\Wine\\AppDefaults\\" + exeName) {
+    const std::string key = appKey_ + "\\DllOverrides";
+    const char order[] = "native,builtin";
+    HKEY handle = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    set_ = RegSetValueExA(handle, dllName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(order),
+                          sizeof(order)) == ERROR_SUCCESS;
+    RegCloseKey(handle);
+}
+
+WineDllOverride::~WineDllOverride() { RegDeleteTreeA(HKEY_CURRENT_USER, appKey_.c_str()); }
+
 MessageBoxRecorder::MessageBoxRecorder() {
     SetMessageDlgHook([this](const std::string& title, const std::string& text, MsgDlgType type,
                              MsgDlgButtons buttons) {

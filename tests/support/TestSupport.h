@@ -41,6 +41,23 @@ std::string FixturePath(const std::string& fileName);
 // Path below the source tree, such as "examples\\kit".
 std::string SourcePath(const std::string& relative);
 
+// Wine loads its own builtin libraries (psapi and the like) whatever lies beside a program.
+// While this object lives, Wine loads the named library for programs of that file name from
+// a file of that name where the library search finds one first, as Windows does, so that a
+// test can see which file a program loads. On Windows the key means nothing.
+class WineDllOverride {
+public:
+    WineDllOverride(const std::string& exeName, const std::string& dllName);
+    ~WineDllOverride();
+    WineDllOverride(const WineDllOverride&) = delete;
+    WineDllOverride& operator=(const WineDllOverride&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    std::string appKey_;
+    bool set_ = false;
+};
+
 // Answers every MessageDlg while it lives, recording what was shown.
 class MessageBoxRecorder {
 public:

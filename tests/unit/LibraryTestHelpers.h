@@ -24,6 +24,33 @@ inline bool WaitForFile(const std::string& path, DWORD timeoutMs = 30000) {
     return PollUntil([&] { return PathExists(path); }, timeoutMs);
 }
 
+// Runs the test exe at that path with only the tests the filter names, the environment
+// variable set for it, and answers its exit code (0 when they passed); 0xFFFFFFFF when it
+// could not start or did not end within two minutes.
+inline DWORD RunTestChild(const std::string& exe, const std::string& gtestFilter, const std::string& variable,
+                          const std::string& value) {
+    std::string commandLine = "\"" + exe + "\" --gtest_filter=" + gtestFilter;
+    SetEnvironmentVariableA(variable.c_str(), value.c_str());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child{};
+    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &child);
+    SetEnvironmentVariableA(variable.c_str(), nullptr);
+    if (!started) return 0xFFFFFFFF;
+    DWORD exitCode = 0xFFFFFFFF;
+    if (WaitForSingleObject(child.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(child.hProcess, &exitCode);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return exitCode;
+}
+
+inline std::string OwnExePath() {
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return path;
+}
+
 // The recorder's records of its runs, for the exe at the path given.
 struct RecorderRuns {
     explicit RecorderRuns(const std::string& exe)

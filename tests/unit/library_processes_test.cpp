@@ -9,16 +9,11 @@
 #include <gtest/gtest.h>
 
 using kittest::CopyFixture;
+using kittest::OwnExePath;
 using kittest::RunningWaiter;
 using kittest::SuspendedProgram;
 
 namespace {
-
-std::string OwnExePath() {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return path;
-}
 
 int IndexOf(const StringList& list, const std::string& text) {
     for (int i = 0; i < list.Count(); ++i) {
@@ -126,4 +121,49 @@ TEST(IsProcessRunning, OwnProgramAndNothingForEmptyOrUnknownNames) {
     EXPECT_TRUE(IsProcessRunning(ExtractFileName(OwnExePath())));
     EXPECT_FALSE(IsProcessRunning(""));
     EXPECT_FALSE(IsProcessRunning("no-such-program-" + std::to_string(GetCurrentProcessId()) + ".exe"));
+}
+
+// ---- PSAPI.dll from the system folder ------------------------------------------------
+// A copy of this exe runs one of the two child tests below from a scratch folder that
+// holds a stand-in PSAPI.dll (the nocomserver fixture, which records each load).
+
+namespace {
+
+DWORD RunChild(const std::string& exe, const std::string& childTest) {
+    return kittest::RunTestChild(exe, "ProcessListChild." + childTest, "KIT_PSAPI_CHILD", "1");
+}
+
+bool IsChild() { return GetEnvironmentVariableA("KIT_PSAPI_CHILD", nullptr, 0) != 0; }
+
+}  // namespace
+
+TEST(ProcessListChild, ListsItself) {
+    if (!IsChild()) GTEST_SKIP() << "runs only as the child of APsapiDllBesideTheProgramIsNotLoaded";
+    StringList list;
+    ListProcessesPsapi(&list);
+    EXPECT_GE(IndexOf(list, OwnExePath()), 0);
+}
+
+TEST(ProcessListChild, LoadsPsapiByName) {
+    if (!IsChild()) GTEST_SKIP() << "runs only as the child of APsapiDllBesideTheProgramIsNotLoaded";
+    EXPECT_NE(LoadLibraryA("PSAPI.dll"), nullptr);
+}
+
+TEST(ProcessList, APsapiDllBesideTheProgramIsNotLoaded) {
+    ScratchDir dir;
+    const std::string name = "kitpsapi" + std::to_string(GetCurrentProcessId()) + ".exe";
+    const std::string exe = dir.File(name);
+    ASSERT_TRUE(CopyFileA(OwnExePath().c_str(), exe.c_str(), FALSE));
+    CopyFixture("nocomserver.dll", dir.File("PSAPI.dll"));
+    const std::string loads = dir.File("PSAPI.dll.loaded.txt");
+    WineDllOverride override(name, "psapi");
+    ASSERT_TRUE(override.Set());
+
+    // Loaded by name, the stand-in beside the program is what the program gets.
+    ASSERT_EQ(RunChild(exe, "LoadsPsapiByName"), 0u);
+    ASSERT_EQ(FileLines(loads), std::vector<std::string>{exe}) << "the stand-in cannot show the fault here";
+    DeleteFileA(loads.c_str());
+
+    EXPECT_EQ(RunChild(exe, "ListsItself"), 0u);
+    EXPECT_FALSE(PathExists(loads)) << "the process lister loaded the PSAPI.dll beside the program";
 }

@@ -278,6 +278,23 @@ TEST(ExecHiddenAndWait, FailedStartAnswersFalse) {
 }
 
 // ---- RegisterOleServer -----------------------------------------------------------------
+// The comserver fixtures record each call and the command line of the regsvr32 that made it.
+
+namespace {
+
+std::string SystemRegsvr32() { return GetEnvVar("SystemRoot") + "\\system32\\regsvr32.exe"; }
+
+// The program part of a command line, without its quotes.
+std::string ProgramOf(const std::string& commandLine) {
+    if (!commandLine.empty() && commandLine[0] == '"') return commandLine.substr(1, commandLine.find('"', 1) - 1);
+    return commandLine.substr(0, commandLine.find(' '));
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
 
 TEST(RegisterOleServer, RegistersAndUnregistersThroughRegsvr32) {
     ScratchDir dir;
@@ -293,41 +310,92 @@ TEST(RegisterOleServer, RegistersAndUnregistersThroughRegsvr32) {
     EXPECT_TRUE(RegisterOleServer(dll, true));
     EXPECT_FALSE(PathExists(dll + ".registered"));
     EXPECT_TRUE(PathExists(dll + ".unregistered"));
+    EXPECT_EQ(FileLines(dll + ".calls.txt"), (std::vector<std::string>{"register", "unregister"}));
 }
 
-TEST(RegisterOleServer, PassesSwitchesAndTheQuotedFileToRegsvr32) {
+// The setup runs elevated from the folder where the kit was unpacked: a regsvr32.exe lying
+// there must not be the one that runs.
+TEST(RegisterOleServer, TheSystemsRegsvr32RunsNotOneInTheCurrentFolder) {
     ScratchDir dir;
     std::string dll = dir.File("my control.ocx");
     CopyFixture("comserver.dll", dll);
-    // A stand-in regsvr32 in the current folder, which the shell searches before the system's.
-    std::string regsvr32 = dir.File("regsvr32.exe");
-    PlaceRecorder(regsvr32);
+    std::string standIn = dir.File("regsvr32.exe");
+    PlaceRecorder(standIn);
     CurrentFolder current(dir.Path());
 
     EXPECT_TRUE(RegisterOleServer(dll, false));
     EXPECT_TRUE(RegisterOleServer(dll, true));
-    RecorderRuns runs(regsvr32);
-    EXPECT_EQ(runs.args, (std::vector<std::string>{"/s \"" + dll + "\"", "/u /s \"" + dll + "\""}));
-    ASSERT_EQ(runs.commandLines.size(), 2u);
-    auto endsWith = [](const std::string& text, const std::string& end) {
-        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-    };
-    EXPECT_TRUE(endsWith(runs.commandLines[0], "  /s \"" + dll + "\"")) << runs.commandLines[0];
-    EXPECT_TRUE(endsWith(runs.commandLines[1], "  /u /s \"" + dll + "\"")) << runs.commandLines[1];
-    EXPECT_EQ(runs.shows, (std::vector<std::string>{"0", "0"}));
+
+    EXPECT_FALSE(PathExists(standIn + ".args.txt")) << "the stand-in ran";
+    EXPECT_EQ(FileLines(dll + ".calls.txt"), (std::vector<std::string>{"register", "unregister"}));
+    std::vector<std::string> hosts = FileLines(dll + ".host.txt");
+    ASSERT_EQ(hosts.size(), 2u);
+    for (const std::string& host : hosts) EXPECT_TRUE(SameText(ProgramOf(host), SystemRegsvr32())) << host;
+    EXPECT_TRUE(EndsWith(hosts[0], "  /s \"" + dll + "\"")) << hosts[0];
+    EXPECT_TRUE(EndsWith(hosts[1], "  /u /s \"" + dll + "\"")) << hosts[1];
 }
 
 TEST(RegisterOleServer, LibraryWithoutEntryPointAnswersTrueAndStartsNothing) {
     ScratchDir dir;
     std::string dll = dir.File("plain.dll");
     CopyFixture("nocomserver.dll", dll);
-    std::string regsvr32 = dir.File("regsvr32.exe");
-    PlaceRecorder(regsvr32);
-    CurrentFolder current(dir.Path());
 
     EXPECT_TRUE(RegisterOleServer(dll, false));
     EXPECT_TRUE(RegisterOleServer(dll, true));
-    EXPECT_FALSE(PathExists(regsvr32 + ".args.txt"));
+    // Loaded twice by this process and by no regsvr32.
+    const std::string self = kittest::OwnExePath();
+    EXPECT_EQ(FileLines(dll + ".loaded.txt"), (std::vector<std::string>{self, self}));
+}
+
+TEST(RegisterOleServer, AControlFindsTheLibrariesItShipsBesideIt) {
+    ScratchDir dir;
+    std::string folder = dir.File("Grid Control");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::string control = folder + "\\grid.ocx";
+    CopyFixture("helpedserver.dll", control);
+    CopyFixture("comhelper.dll", folder + "\\comhelper.dll");
+
+    EXPECT_TRUE(RegisterOleServer(control, false));
+    EXPECT_TRUE(RegisterOleServer(control, true));
+    EXPECT_EQ(FileLines(control + ".calls.txt"), (std::vector<std::string>{"register", "unregister"}));
+}
+
+// The programs restrict their library search to the system folder: a path that names its
+// folder, relative ones too, still finds the library, a bare name no longer finds one in the
+// current folder. A child run of this exe restricts its own search and registers from the
+// folder named in KIT_RESTRICTED_CHILD, its current folder.
+TEST(RegisterOleServerChild, RegistersUnderARestrictedSearch) {
+    char folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("KIT_RESTRICTED_CHILD", folder, MAX_PATH))
+        GTEST_SKIP() << "runs only as the child of UnderARestrictedLibrarySearch";
+    ASSERT_EQ(RestrictLibrarySearch(), "");
+    CurrentFolder current(folder);
+    EXPECT_TRUE(RegisterOleServer("controls\\grid.ocx", false));
+    EXPECT_TRUE(RegisterOleServer(".\\controls\\grid.ocx", true));
+    EXPECT_TRUE(RegisterOleServer(std::string(folder) + "\\helped\\grid.ocx", false));
+    EXPECT_FALSE(RegisterOleServer("beside.ocx", false));
+}
+
+TEST(RegisterOleServer, UnderARestrictedLibrarySearch) {
+    ScratchDir dir;
+    CreateDirectoryA(dir.File("controls").c_str(), nullptr);
+    CreateDirectoryA(dir.File("helped").c_str(), nullptr);
+    CopyFixture("comserver.dll", dir.File("controls\\grid.ocx"));
+    CopyFixture("helpedserver.dll", dir.File("helped\\grid.ocx"));
+    CopyFixture("comhelper.dll", dir.File("helped\\comhelper.dll"));
+    CopyFixture("comserver.dll", dir.File("beside.ocx"));
+
+    DWORD exitCode = kittest::RunTestChild(kittest::OwnExePath(), "RegisterOleServerChild.*", "KIT_RESTRICTED_CHILD",
+                                           dir.Path());
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(FileLines(dir.File("controls\\grid.ocx.calls.txt")),
+              (std::vector<std::string>{"register", "unregister"}));
+    std::vector<std::string> hosts = FileLines(dir.File("controls\\grid.ocx.host.txt"));
+    ASSERT_EQ(hosts.size(), 2u);
+    EXPECT_TRUE(EndsWith(hosts[0], "  /s \"controls\\grid.ocx\"")) << hosts[0];
+    EXPECT_TRUE(EndsWith(hosts[1], "  /u /s \".\\controls\\grid.ocx\"")) << hosts[1];
+    EXPECT_EQ(FileLines(dir.File("helped\\grid.ocx.calls.txt")), std::vector<std::string>{"register"});
+    EXPECT_FALSE(PathExists(dir.File("beside.ocx.calls.txt")));
 }
 
 TEST(RegisterOleServer, FileThatIsNoLibraryAnswersFalse) {

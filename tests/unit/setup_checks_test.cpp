@@ -127,8 +127,16 @@ protected:
 
 // ---- Windows and Word bitness -------------------------------------------------------
 
-TEST_F(ChecksTest, WindowsBitsOfThe64BitBuildAre64) {
-    const int expected = (sizeof(void*) == 8 || IsWow64()) ? 64 : 32;
+// The 64-bit build runs only on 64-bit Windows; the 32-bit build finds the bitness of the
+// Windows it runs on, which the processor architecture that Windows reports tells apart.
+TEST_F(ChecksTest, WindowsBitsOfEachBuild) {
+#ifdef _WIN64
+    const int expected = 64;
+#else
+    SYSTEM_INFO native = {};
+    GetNativeSystemInfo(&native);
+    const int expected = native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_INTEL ? 32 : 64;
+#endif
     EXPECT_EQ(dlg.GetWindowsBits(), expected);
     EXPECT_EQ(Log(), Lines{"Windows Bits: " + std::to_string(expected) + " bit"});
 }

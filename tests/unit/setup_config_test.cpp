@@ -183,6 +183,49 @@ TEST_F(ConfigTest, MinDotNetVerIsZeroOrAtLeastTwo) {
     }
 }
 
+// The user's decimal separator is a comma while this object lives; the one before comes back
+// at the end. Only the few lines that need it run under it: the setting is the user's.
+class CommaDecimalSeparator {
+public:
+    CommaDecimalSeparator() {
+        char old[8] = {};
+        if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, old, sizeof(old)) > 1) old_ = old;
+        set_ = SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, ",") != FALSE;
+    }
+    ~CommaDecimalSeparator() {
+        if (set_) SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, old_.c_str());
+    }
+    CommaDecimalSeparator(const CommaDecimalSeparator&) = delete;
+    CommaDecimalSeparator& operator=(const CommaDecimalSeparator&) = delete;
+    bool Set() const { return set_; }
+
+private:
+    std::string old_ = ".";
+    bool set_ = false;
+};
+
+TEST_F(ConfigTest, MinDotNetVerWhereTheSeparatorIsAComma) {
+    const struct {
+        const char* value;
+        double expected;
+    } cases[] = {{"3.5", 4.0}, {"3,5", 3.5}, {"1,1", 2.0}, {"4", 4.0}, {"0", 0.0}};
+    for (const auto& c : cases) {
+        WriteConfig(std::string("[Install]\r\nMinDotNetVer=") + c.value + "\r\n");
+        bool read = false;
+        char separator = 0;
+        {
+            CommaDecimalSeparator comma;
+            ASSERT_TRUE(comma.Set());
+            separator = DecimalSeparator();
+            read = dlg.ReadInifile();
+        }
+        ASSERT_EQ(separator, ',');
+        ASSERT_TRUE(read);
+        EXPECT_EQ(dlg.MinDotNetVer, c.expected) << "MinDotNetVer=" << c.value;
+    }
+    EXPECT_EQ(DecimalSeparator(), '.');
+}
+
 TEST_F(ConfigTest, FlagsAreIntegersAndOtherTextsGiveTheDefault) {
     const struct {
         const char* value;

@@ -423,14 +423,27 @@ TEST_F(InstallationTest, ASecondInstallationFindsTheFolderAndOverwritesTheValues
     EXPECT_TRUE(PathExists(startMenu + "\\Notes.txt"));
 }
 
-TEST_F(InstallationTest, WithoutAWelcomeDocumentTwoShortcutsAreMade) {
+// The welcome shortcut needs a welcome path of more than three characters.
+TEST_F(InstallationTest, WelcomeShortcutOnlyForAPathOfMoreThanThreeCharacters) {
     ASSERT_FALSE(programs.empty());
-    dlg.WelcomePath = "C:";  // three characters are not enough
-    dlg.CreateDirInStartup();
-    EXPECT_EQ(Log(), std::vector<std::string>{"Adding Shortcuts to the Start button: " + startMenu});
-    EXPECT_FALSE(PathExists(startMenu + "\\Welcome.lnk"));
-    EXPECT_TRUE(PathExists(startMenu + "\\Redadirediv.lnk"));
-    EXPECT_TRUE(PathExists(startMenu + "\\UnInstall.lnk"));
+    const struct {
+        const char* welcomePath;
+        bool made;
+    } cases[] = {{"", false}, {"C:", false}, {"C:\\", false}, {"C:\\W", true}};
+    for (const auto& c : cases) {
+        RemoveTree(startMenu);
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.WelcomePath = c.welcomePath;
+        dlg.CreateDirInStartup();
+        EXPECT_EQ(Log(), std::vector<std::string>{"Adding Shortcuts to the Start button: " + startMenu})
+            << "'" << c.welcomePath << "'";
+        EXPECT_EQ(PathExists(startMenu + "\\Welcome.lnk"), c.made) << "'" << c.welcomePath << "'";
+        if (c.made) {
+            EXPECT_TRUE(SameText(LinkTarget(startMenu + "\\Welcome.lnk"), dlg.InstallDir + "\\W"));
+        }
+        EXPECT_TRUE(PathExists(startMenu + "\\Redadirediv.lnk")) << "'" << c.welcomePath << "'";
+        EXPECT_TRUE(PathExists(startMenu + "\\UnInstall.lnk")) << "'" << c.welcomePath << "'";
+    }
 }
 
 TEST_F(InstallationTest, AnEmptyFolderNameWritesNeitherIntoTheProgramsFolderNorTheUninstallKey) {

@@ -127,6 +127,25 @@ TEST_F(ExdFilesTest, CachedFilesAreCountedAndDeleted) {
     EXPECT_TRUE(PathExists(forms + "\\Sub\\deep.exd")) << "subfolders are not searched";
 }
 
+// A cached file that another program holds open, allowing its deletion, is deleted once
+// that program closes it; until then it is still found: the count is of those gone.
+TEST_F(ExdFilesTest, AFileStillFoundAfterTheDeletionIsNotCounted) {
+    ForceDirectories(forms);
+    for (const char* name : {"MSForms.exd", "RefEdit.exd", "InUse.exd"}) WriteFileBytes(forms + "\\" + name, "x");
+    HANDLE inUse = CreateFileA((forms + "\\InUse.exd").c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
+
+    dlg.DeleteExdFiles();
+    const int foundAfter = CountFiles(mask);
+    CloseHandle(inUse);
+
+    EXPECT_EQ(foundAfter, 1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Deleting Files: " + mask, "  Deleting 3 File(s)...",
+                                               "  2 file(s) deleted"}));
+    EXPECT_EQ(CountFiles(mask), 0);
+}
+
 // ---- The SQLite ODBC driver ------------------------------------------------------------
 
 struct DriverCase {

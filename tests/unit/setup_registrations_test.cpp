@@ -1,5 +1,7 @@
 // The registration steps of the setup window: the .NET assembly through RegAsm, the grid
 // control and mscomctl.ocx through regsvr32.
+// KIT_SHARED_REGISTRY: puts a recording mscomctl.ocx into the system folder, where every
+// installation run of the other tests would find and register it.
 #include "LibraryTestHelpers.h"
 #include "frmMainSetup.h"
 #include "MyLib.h"
@@ -134,7 +136,44 @@ TEST_F(RegistrationsTest, GridControlThatIsNoneOrMissing) {
                          "Register iGrid: missing.ocx", "  regsvr32 " + missing, "  File not found: " + missing}));
 }
 
+// A recording COM server under the name mscomctl.ocx in the system folder, where the
+// library search finds the bare name; removed with its records at the end.
+class SystemMsComCtl {
+public:
+    SystemMsComCtl() : path_(GetEnvVar("SystemRoot") + "\\system32\\mscomctl.ocx") {
+        RemoveAll();
+        kittest::CopyFixture("comserver.dll", path_);
+    }
+    ~SystemMsComCtl() { RemoveAll(); }
+    SystemMsComCtl(const SystemMsComCtl&) = delete;
+    SystemMsComCtl& operator=(const SystemMsComCtl&) = delete;
+
+    std::vector<std::string> Calls() const { return FileLines(path_ + ".calls.txt"); }
+    std::vector<std::string> Hosts() const { return FileLines(path_ + ".host.txt"); }
+
+private:
+    void RemoveAll() {
+        for (const char* end : {"", ".calls.txt", ".host.txt", ".registered", ".unregistered"})
+            DeleteFileA((path_ + end).c_str());
+    }
+    std::string path_;
+};
+
 TEST_F(RegistrationsTest, MsComCtlIsUnregisteredThenRegistered) {
+    SystemMsComCtl server;
+    dlg.FixMSComCtlOcx();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Unregister mscomctl.ocx", "Register mscomctl.ocx"}));
+    EXPECT_EQ(server.Calls(), (std::vector<std::string>{"unregister", "register"}));
+    std::vector<std::string> hosts = server.Hosts();
+    ASSERT_EQ(hosts.size(), 2u);
+    auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    EXPECT_TRUE(endsWith(hosts[0], "  /u /s \"mscomctl.ocx\"")) << hosts[0];
+    EXPECT_TRUE(endsWith(hosts[1], "  /s \"mscomctl.ocx\"")) << hosts[1];
+}
+
+TEST_F(RegistrationsTest, AMissingMsComCtlLogsOnlyItsTwoLines) {
     dlg.FixMSComCtlOcx();
     EXPECT_EQ(Log(), (std::vector<std::string>{"Unregister mscomctl.ocx", "Register mscomctl.ocx"}));
 }
