@@ -184,7 +184,8 @@ TEST_F(ConfigTest, MinDotNetVerIsZeroOrAtLeastTwo) {
 }
 
 // The user's decimal separator is a comma while this object lives; the one before comes back
-// at the end. Only the few lines that need it run under it: the setting is the user's.
+// at the end. Only the few lines that need it run under it: the setting is the user's, so
+// this file runs alone (KIT_USER_LOCALE).
 class CommaDecimalSeparator {
 public:
     CommaDecimalSeparator() {
