@@ -136,7 +136,7 @@ void IniFile::ReadSection(const std::string& section, StringList& keys) const {
     for (const SectionLine& line : KeyedLines(section, fileName_)) keys.Add(line.key);
 }
 
-// Keys compare without regard to case, as the profile API compares them.
+// Keys compare without regard to ASCII case, as the profile API compares them here.
 void IniFile::ReadSectionValues(const std::string& section, StringList& values) const {
     std::unordered_set<std::string> seen;
     for (const SectionLine& line : KeyedLines(section, fileName_)) {
