@@ -2,8 +2,10 @@
 #include "Exception.h"
 #include "SysUtils.h"
 #include <windows.h>
+#include <algorithm>
 #include <locale>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
@@ -64,43 +66,82 @@ double IniFile::ReadFloat(const std::string& section, const std::string& key, do
     return def;
 }
 
-// The double-NUL list the profile API returns for a null key (or section).
-static std::vector<std::string> ProfileNames(const char* section, const std::string& fileName) {
-    std::vector<char> buffer(4096);
-    DWORD length = 0;
-    for (;;) {
-        length = GetPrivateProfileStringA(section, nullptr, "", buffer.data(), static_cast<DWORD>(buffer.size()),
-                                          fileName.c_str());
-        if (length + 2 < buffer.size()) break;
-        buffer.resize(buffer.size() * 4);
-    }
-    std::vector<std::string> names;
-    const char* p = buffer.data();
-    const char* end = buffer.data() + length;
-    while (p < end && *p) {
-        std::string name = p;
-        p += name.size() + 1;
-        names.push_back(name);
-    }
-    return names;
+namespace {
+
+struct SectionLine {
+    std::string key;
+    std::string value;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
+
+std::string TrimBlanks(const std::string& text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
 }
 
+// GetPrivateProfileString drops one pair of enclosing quotes when both ends hold the same one.
+std::string WithoutEnclosingQuotes(const std::string& value) {
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// The raw lines of a section in one call, the buffer grown until the section fits.
+std::vector<char> RawSection(const std::string& section, const std::string& fileName) {
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        DWORD length = GetPrivateProfileSectionA(section.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                 fileName.c_str());
+        if (length + 2 < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+// The section's lines that have a key, in file order, with the profile API's value rules
+// applied: blanks around key and value dropped, one pair of enclosing quotes dropped.
+// Comment lines, lines without "=" and key-less lines are no entries; the list of names
+// that the profile API gives would end at a key-less line.
+std::vector<SectionLine> KeyedLines(const std::string& section, const std::string& fileName) {
+    std::vector<char> raw = RawSection(section, fileName);
+    std::vector<SectionLine> lines;
+    const char* end = raw.data() + raw.size();
+    for (const char* p = raw.data(); p < end;) {
+        const char* lineEnd = std::find(p, end, '\0');
+        std::string line(p, lineEnd);
+        p = lineEnd + 1;
+        size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string key = TrimBlanks(line.substr(0, equals));
+        if (key.empty() || key[0] == ';') continue;
+        lines.push_back({key, WithoutEnclosingQuotes(TrimBlanks(line.substr(equals + 1)))});
+    }
+    return lines;
+}
+
+}  // namespace
+
 bool IniFile::SectionExists(const std::string& section) const {
-    return !ProfileNames(section.c_str(), fileName_).empty();
+    return !KeyedLines(section, fileName_).empty();
 }
 
 void IniFile::ReadSection(const std::string& section, StringList& keys) const {
     keys.Clear();
-    for (const std::string& key : ProfileNames(section.c_str(), fileName_)) keys.Add(key);
+    for (const SectionLine& line : KeyedLines(section, fileName_)) keys.Add(line.key);
 }
 
+// Keys compare without regard to ASCII case, as the profile API compares them here.
 void IniFile::ReadSectionValues(const std::string& section, StringList& values) const {
-    StringList seen;
-    for (const std::string& key : ProfileNames(section.c_str(), fileName_)) {
-        if (seen.IndexOf(key) >= 0) continue;
-        seen.Add(key);
-        std::string value = ReadString(section, key, "");
-        if (!value.empty()) values.Add(key + "=" + value);
+    std::unordered_set<std::string> seen;
+    for (const SectionLine& line : KeyedLines(section, fileName_)) {
+        if (!seen.insert(LowerCase(line.key)).second) continue;
+        if (!line.value.empty()) values.Add(line.key + "=" + line.value);
     }
 }
 

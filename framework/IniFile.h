@@ -16,8 +16,10 @@ public:
     bool SectionExists(const std::string& section) const;
     // Appends "key=value" for each distinct key of the section in the order of first
     // appearance; the first of a repeated key counts; keys with an empty value are left out.
+    // Values as ReadString gives them; key-less lines, comments and lines without "=" are
+    // no entries. The section is read in one pass.
     void ReadSectionValues(const std::string& section, StringList& values) const;
-    void ReadSection(const std::string& section, StringList& keys) const;
+    void ReadSection(const std::string& section, StringList& keys) const;   // repeated keys repeated
     // Raises EInOutError when the profile API refuses the write.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 

@@ -205,13 +205,25 @@ bool DirectoryExists(const std::string& path) {
 
 bool CreateDir(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != FALSE; }
 
+// A drive (C:), the current drive's root (\) or a UNC share (\\server\share): found,
+// never made.
+static bool IsRootFolder(const std::string& dir) {
+    if (dir.size() == 2 && dir[1] == ':') return true;
+    if (dir == "\\") return true;
+    if (dir.compare(0, 2, "\\\\") != 0) return false;
+    size_t serverEnd = dir.find('\\', 2);
+    return serverEnd == std::string::npos || dir.find('\\', serverEnd + 1) == std::string::npos;
+}
+
+// A relative name is made below the current folder; its parent part is then relative too,
+// and empty for a single name.
 bool ForceDirectories(const std::string& path) {
     if (path.empty()) throw EInOutError("Unable to create directory");
     std::string dir = ExcludeTrailingPathDelimiter(path);
-    if (dir.size() < 3 || DirectoryExists(dir)) return DirectoryExists(dir);
+    if (dir.empty()) dir = path;
+    if (DirectoryExists(dir) || IsRootFolder(dir)) return DirectoryExists(dir);
     std::string parent = ExtractFilePath(dir);
-    if (parent == dir || parent.empty()) return DirectoryExists(dir);
-    ForceDirectories(parent);
+    if (!parent.empty() && parent != dir) ForceDirectories(parent);
     CreateDir(dir);
     return DirectoryExists(dir);
 }

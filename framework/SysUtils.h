@@ -33,8 +33,9 @@ std::string ExcludeTrailingPathDelimiter(const std::string& path);  // removes o
 bool FileExists(const std::string& path);        // an existing entry that is not a folder
 bool DirectoryExists(const std::string& path);
 bool CreateDir(const std::string& path);         // one level
-// Creates the folder with all missing parents; raises EInOutError
-// "Unable to create directory" for an empty name. Answers whether the folder exists after.
+// Creates the folder with all missing parents (a relative one below the current folder);
+// raises EInOutError "Unable to create directory" for an empty name. Answers whether the
+// folder exists after.
 bool ForceDirectories(const std::string& path);
 std::string GetCurrentDir();
 // The whole file's bytes. Raises EInOutError "Cannot open file "<path>"" or "Read error in "<path>"",

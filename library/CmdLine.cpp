@@ -1,7 +1,5 @@
 // Command-line switches: "-name", "/name" or "\name", the value following the name.
 #include "MyLib.h"
-#include <shellapi.h>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -10,27 +8,34 @@ namespace {
 bool g_useGivenArgs = false;
 std::vector<std::string> g_givenArgs;
 
-struct LocalFreer {
-    void operator()(LPWSTR* p) const { LocalFree(p); }
-};
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string WideToAnsi(const wchar_t* text) {
-    int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return std::string();
-    std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, -1, &result[0], size, nullptr, nullptr);
-    result.resize(static_cast<size_t>(size - 1));
-    return result;
+// The parts of a command line: blanks separate parts outside double quotes; a double quote
+// only switches quoting on and off and is dropped; a backslash is an ordinary character, so
+// a quoted folder may end in one. A quoted empty part ("") is an empty argument.
+std::vector<std::string> SplitCommandLine(const char* line) {
+    std::vector<std::string> parts;
+    const char* p = line;
+    for (;;) {
+        while (IsBlank(*p)) ++p;
+        if (*p == '\0') return parts;
+        std::string part;
+        bool quoted = false;
+        for (; *p != '\0' && (quoted || !IsBlank(*p)); ++p) {
+            if (*p == '"')
+                quoted = !quoted;
+            else
+                part += *p;
+        }
+        parts.push_back(part);
+    }
 }
 
-// The arguments after the program's name, as the platform splits the command line.
+// The arguments after the program's own name.
 std::vector<std::string> ProgramArgs() {
-    std::vector<std::string> args;
-    int count = 0;
-    std::unique_ptr<LPWSTR, LocalFreer> argv(CommandLineToArgvW(GetCommandLineW(), &count));
-    if (!argv) return args;
-    for (int i = 1; i < count; ++i) args.push_back(WideToAnsi(argv.get()[i]));
-    return args;
+    std::vector<std::string> parts = SplitCommandLine(GetCommandLineA());
+    if (!parts.empty()) parts.erase(parts.begin());
+    return parts;
 }
 
 std::vector<std::string> CurrentArgs() { return g_useGivenArgs ? g_givenArgs : ProgramArgs(); }

@@ -142,6 +142,62 @@ TEST(SetupInstall, AbortAtTheAgreementInstallsNothing) {
     ExpectNothingInstalled(kit);
 }
 
+// The way a packager writes the switches by hand: the kit folder quoted, ending in "\", and
+// the developer switch after it. The setup runs from another folder.
+TEST(SetupInstall, QuotedKitFolderEndingInABackslashWithTheDeveloperSwitch) {
+    ScratchKit kit("quoted", "My Kit");
+    drv::Process setup;
+    SetupWindow window;
+    const std::string args = "\"/UnZipFolder=" + kit.Dir() + "\\\" /Zorvek";
+    ASSERT_TRUE(setup.Start(kit.SetupExe(), args, kit.Parent()));
+    ASSERT_TRUE(drv::WaitFor([&] { return window.Find(setup.Id()) && drv::IsShown(window.accept); }))
+        << "the agreement step never came";
+    EXPECT_EQ(drv::TextOf(window.memo).rfind("VERIDANE END USER LICENSE AGREEMENT\r\n", 0), 0u);
+    AcceptAndFinish(setup, window);
+
+    // The folder is taken as written, its backslash included.
+    std::vector<std::string> log = kit.Log();
+    EXPECT_NE(IndexOf(log, "Executing inifile [FilesInst] commands (15)..."), -1);
+    EXPECT_NE(IndexOf(log, "  File overwritten: " + kit.Dir() + "\\\\Redadirediv.dotm over " + kit.InstallDir() +
+                               "\\Redadirediv.dotm"),
+              -1);
+    EXPECT_EQ(IndexOfPrefix(log, "  File not found (Copy)"), -1);
+    EXPECT_EQ(IndexOfPrefix(log, "  File not found (Overwrite)"), -1);
+    EXPECT_EQ(IndexOf(log, "  FileCommandsFlag Raised"), -1);
+    EXPECT_EQ(IndexOfPrefix(log, "Deleting Inifile: "), -1);
+    EXPECT_TRUE(FileHere(kit.IniPath())) << "the developer switch keeps the configuration file";
+    for (const char* name : {"Redadirediv.dotm", "Vrd.ini", "iGrid64.ocx", "Uninstall.exe", "VeridanSetup.ini"})
+        EXPECT_TRUE(FileHere(kit.InstallDir() + "\\" + name)) << name;
+    EXPECT_EQ(IniValue(kit.InstallDir() + "\\VeridanSetup.ini", "Install", "FolderName"), kit.FolderName());
+    ASSERT_TRUE(drv::WaitFor([&] { return !kit.WordArgs().empty(); })) << "Word was not started";
+}
+
+// A line without a key is no command; the commands around it run and count.
+TEST(SetupInstall, AKeylessLineInFilesInstEndsNothing) {
+    ScratchKit kit("keyless");
+    const std::string second = "2=overwrite \"Redadirediv.dotm\"";
+    const std::string keyless = "=copy \"Vrd.ini\" \"%AppData%\\" + kit.FolderName() + "\\Keyless\"\r\n";
+    std::string ini = ReadFileBytes(kit.IniPath());
+    ASSERT_NE(ini.find(second), std::string::npos);
+    WriteFileBytes(kit.IniPath(), Replaced(ini, second, keyless + second));
+    drv::Process setup;
+    SetupWindow window;
+    ReachAgreement(kit, setup, window);
+    AcceptAndFinish(setup, window);
+
+    std::vector<std::string> log = kit.Log();
+    EXPECT_NE(IndexOf(log, "Executing inifile [FilesInst] commands (15)..."), -1);
+    int commands = 0;
+    for (const std::string& line : log)
+        if (line.rfind("* Command(", 0) == 0) ++commands;
+    EXPECT_EQ(commands, 15);
+    EXPECT_EQ(IndexOf(log, "  FileCommandsFlag Raised"), -1);
+    EXPECT_FALSE(FolderHere(kit.InstallDir() + "\\Keyless"));
+    for (const char* name : {"Redadirediv.dotm", "English_Welcome.docx", "Vrd.ini", "iGrid64.ocx", "Uninstall.exe"})
+        EXPECT_TRUE(FileHere(kit.InstallDir() + "\\" + name)) << name;
+    ASSERT_TRUE(drv::WaitFor([&] { return !kit.WordArgs().empty(); })) << "Word was not started";
+}
+
 TEST(SetupInstall, UnattendedInstallShowsNoWindow) {
     ScratchKit kit("unattended");
     kit.SetIni("Options", "Visible", "0");

@@ -4,6 +4,11 @@
 #include "SysUtils.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -21,6 +26,51 @@ std::vector<std::string> Lines(const StringList& list) {
     std::vector<std::string> lines;
     for (int i = 0; i < list.Count(); ++i) lines.push_back(list[i]);
     return lines;
+}
+
+// One key read through the profile API, the buffer grown until the value fits.
+std::string ProfileValue(const std::string& file, const std::string& section, const std::string& key) {
+    std::vector<char> buffer(1024);
+    for (;;) {
+        DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(),
+                                                static_cast<DWORD>(buffer.size()), file.c_str());
+        if (length + 1 < buffer.size()) return std::string(buffer.data(), length);
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+// The whole-section reading done key by key, as the reader once did it: the list of names
+// walked over its whole length (so an empty name ends nothing), one GetPrivateProfileStringA
+// per name, the first of a repeated key (any case) counting, key-less lines and empty values
+// left out. The profile API applies its own value rules here, so this is what the reader
+// must give. (Wine returns no names at all when the first line has no key.)
+std::vector<std::string> KeyByKeySectionValues(const std::string& file, const std::string& section) {
+    std::vector<char> names(1024);
+    DWORD length = 0;
+    for (;;) {
+        length = GetPrivateProfileStringA(section.c_str(), nullptr, "", names.data(),
+                                          static_cast<DWORD>(names.size()), file.c_str());
+        if (length + 2 < names.size()) break;
+        names.resize(names.size() * 4);
+    }
+    std::vector<std::string> values;
+    std::unordered_set<std::string> seen;
+    for (const char* name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
+        std::string key = name;
+        if (key.empty() || !seen.insert(LowerCase(key)).second) continue;
+        std::string value = ProfileValue(file, section, key);
+        if (!value.empty()) values.push_back(key + "=" + value);
+    }
+    return values;
+}
+
+// A section of n commands "<i>=copy "file<i>.dat" "%AppData%\Kit\<i / 1000>"".
+std::string CopyLines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += std::to_string(i) + "=copy \"file" + std::to_string(i) + ".dat\" \"%AppData%\\Kit\\" +
+                std::to_string(i / 1000) + "\"\r\n";
+    return text;
 }
 
 }  // namespace
@@ -125,6 +175,111 @@ TEST_F(IniFileTest, SectionValuesKeepTheFirstOfARepeatedKeyAndDropEmptyValues) {
     ini.ReadSectionValues("filesinst", values);
     EXPECT_EQ(Lines(values), (std::vector<std::string>{"kept", "1=copy \"a.dll\" \"%AppData%\\a.dll\"",
                                                        "3=delete \"b.txt\"", "C=silent=1", "4=quoted"}));
+}
+
+// ---- Whole sections against the key-by-key reading -------------------------------------
+
+namespace {
+
+struct SectionCase {
+    const char* name;
+    std::string lines;                  // the body of section [S]
+    std::vector<std::string> expected;  // what both readings give
+};
+
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<SectionCase> TrickySections() {
+    const std::string x70k(70000, 'x');
+    const std::string y70k(70000, 'y');
+    std::vector<std::string> twentyThousand;
+    for (int i = 1; i <= 20000; ++i)
+        twentyThousand.push_back(std::to_string(i) + "=copy \"file" + std::to_string(i) +
+                                 ".dat\" \"%AppData%\\Kit\\" + std::to_string(i / 1000) + "\"");
+    return {
+        {"Empty", "", {}},
+        {"QuotesAtOneEndOnly",
+         "1=\"one end\r\n2=end\"\r\n3=\"\r\n4=  'x  \r\n",
+         {"1=\"one end", "2=end\"", "3=\"", "4='x"}},
+        {"QuotesInside",
+         "1=copy \"a b.dll\" \"%AppData%\\x\"\r\n2=\"a\"b\"\r\n3=\"a\" \"b\"\r\n4=\" spaced \"\r\n",
+         {"1=copy \"a b.dll\" \"%AppData%\\x\"", "2=a\"b", "3=a\" \"b", "4= spaced "}},
+        {"SingleQuotes",
+         "1='single'\r\n2='mixed\"\r\n3=\"mixed'\r\n4=''\r\n5='\r\n",
+         {"1=single", "2='mixed\"", "3=\"mixed'", "5='"}},
+        {"TabsAndBlanks",
+         "\t1\t=\tvalue\t\r\n  my key  =  v w  \r\n2=\t\"\t x\t\"\t\r\n",
+         {"1=value", "my key=v w", "2=\t x\t"}},
+        {"DuplicateKeysInAnotherCase",
+         "Key=first\r\nKEY=second\r\nkey=third\r\nE=\r\ne=later\r\nx=1\r\nX=2\r\n",
+         {"Key=first", "x=1"}},
+        {"KeylessLines",
+         "1=copy \"a\" \"b\"\r\n=copy \"c\" \"d\"\r\n = delete \"e\"\r\n2=copy \"f\" \"g\"\r\n=\r\n3=x\r\n",
+         {"1=copy \"a\" \"b\"", "2=copy \"f\" \"g\"", "3=x"}},
+        {"CommentLines",
+         "; 1=comment\r\n  ;2=indented\r\n3=a;b\r\n#4=hash\r\n",
+         {"3=a;b", "#4=hash"}},
+        {"LinesWithoutEquals",
+         "copy \"a\" \"b\"\r\n1=one\r\nplain words\r\n2=two\r\n",
+         {"1=one", "2=two"}},
+        {"EmptyValues",
+         "1=\r\n2=   \r\n3=\"\"\r\n4=\"  \"\r\n5=''\r\n6=x\r\n",
+         {"4=  ", "6=x"}},
+        {"EqualsInTheValue",
+         "1==x\r\n2=a=b\r\n3 = silent = 1\r\n",
+         {"1==x", "2=a=b", "3=silent = 1"}},
+        {"SeventyThousandCharacters",
+         "1=" + x70k + "\r\n2=\"" + y70k + "\"\r\n",
+         {"1=" + x70k, "2=" + y70k}},
+        {"TwentyThousandLines", CopyLines(20000), twentyThousand},
+    };
+}
+
+class SectionValuesTable : public IniFileTest, public testing::WithParamInterface<SectionCase> {};
+
+}  // namespace
+
+TEST_P(SectionValuesTable, SameListInTheSameOrderAsKeyByKey) {
+    const SectionCase& c = GetParam();
+    IniFile ini = Write("[Before]\r\nb=1\r\n[S]\r\n" + c.lines + "[After]\r\na=2\r\n");
+    StringList values;
+    ini.ReadSectionValues("S", values);
+    std::vector<std::string> keyByKey = KeyByKeySectionValues(ini.FileName(), "S");
+    EXPECT_EQ(keyByKey, c.expected) << "the profile API itself";
+    EXPECT_EQ(Lines(values), keyByKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tricky, SectionValuesTable, testing::ValuesIn(TrickySections()),
+                         [](const testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
+
+// Where the profile API lists no names at all, the reader still takes the lines with a key.
+TEST_F(IniFileTest, AKeylessFirstLineEndsNothing) {
+    IniFile ini = Write("[S]\r\n=copy \"a\" \"b\"\r\n1=copy \"c\" \"d\"\r\n2=delete \"e\"\r\n");
+    StringList values;
+    ini.ReadSectionValues("S", values);
+    EXPECT_EQ(Lines(values), (std::vector<std::string>{"1=copy \"c\" \"d\"", "2=delete \"e\""}));
+    StringList keys;
+    ini.ReadSection("S", keys);
+    EXPECT_EQ(Lines(keys), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(ini.SectionExists("S"));
+}
+
+TEST_F(IniFileTest, ReadSectionListsEveryKeyPastAKeylessLine) {
+    IniFile ini = Write("[S]\r\n1=a\r\n=b\r\nTwo=c\r\ntwo=d\r\n3=\r\n");
+    StringList keys;
+    ini.ReadSection("S", keys);
+    EXPECT_EQ(Lines(keys), (std::vector<std::string>{"1", "Two", "two", "3"}));
+}
+
+// Not a test: the time one reading of 20,000 commands takes.
+// Run with --gtest_also_run_disabled_tests --gtest_filter=*TimeOfTwentyThousand*.
+TEST_F(IniFileTest, DISABLED_TimeOfTwentyThousandCommands) {
+    IniFile ini = Write("[FilesInst]\r\n" + CopyLines(20000));
+    StringList values;
+    auto start = std::chrono::steady_clock::now();
+    ini.ReadSectionValues("FilesInst", values);
+    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::printf("ReadSectionValues of %d commands: %lld ms\n", values.Count(), static_cast<long long>(elapsed.count()));
 }
 
 TEST_F(IniFileTest, MissingSectionOrFileGivesNothing) {

@@ -1,5 +1,6 @@
 // Small text, number, path, folder and date routines.
 #include "Exception.h"
+#include "LibraryTestHelpers.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
@@ -145,6 +146,49 @@ TEST(Folders, ForceDirectoriesCreatesEveryMissingParent) {
     EXPECT_TRUE(FileExists(dir.File("file")));
     EXPECT_FALSE(DirectoryExists(dir.File("file")));
     EXPECT_FALSE(ForceDirectories(dir.File("file\\sub")));
+}
+
+// A relative name is made below the current folder, every missing parent with it.
+TEST(Folders, ForceDirectoriesMakesRelativeFoldersBelowTheCurrentFolder) {
+    ScratchDir dir;
+    kittest::CurrentFolder current(dir.Path());
+    const std::string leaf = ExtractFileName(dir.Path());
+    const std::string rooted = dir.Path().substr(2);   // "\users\...", on the current drive
+    const struct {
+        std::string path;
+        std::string made;   // below the scratch folder
+    } cases[] = {
+        {"Sub", "Sub"},
+        {"x", "x"},
+        {"ab", "ab"},
+        {"x\\y", "x\\y"},
+        {"a\\b\\c\\", "a\\b\\c"},
+        {".\\dot\\d", "dot\\d"},
+        {"..\\" + leaf + "\\up\\u", "up\\u"},
+        {rooted + "\\rooted\\r", "rooted\\r"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(ForceDirectories(c.path)) << c.path;
+        EXPECT_TRUE(DirectoryExists(dir.File(c.made))) << c.path;
+    }
+    EXPECT_TRUE(ForceDirectories("x\\y")) << "an existing folder";
+    WriteFileBytes(dir.File("file"), "x");
+    EXPECT_FALSE(ForceDirectories("file\\sub"));
+}
+
+// Roots are found, never made.
+TEST(Folders, ForceDirectoriesOfRootsAnswersWhetherTheyExist) {
+    EXPECT_TRUE(ForceDirectories("C:\\"));
+    EXPECT_TRUE(ForceDirectories("C:"));
+    EXPECT_TRUE(ForceDirectories("\\"));
+    std::string drive;   // a letter that names no drive here
+    DWORD drives = GetLogicalDrives();
+    for (char letter = 'Q'; letter <= 'Y' && drive.empty(); ++letter)
+        if (!(drives & (1u << (letter - 'A')))) drive = std::string(1, letter) + ":";
+    ASSERT_FALSE(drive.empty());
+    EXPECT_FALSE(ForceDirectories(std::string(drive) + "\\Kit\\Sub"));
+    EXPECT_FALSE(ForceDirectories(drive));
+    EXPECT_FALSE(ForceDirectories("\\\\nosuchserver\\share\\Kit"));
 }
 
 TEST(Folders, ForceDirectoriesOfAnEmptyNameRaises) {

@@ -1,5 +1,5 @@
 // Command-line switches: the switch syntax on given argument lists, and the program's own
-// arguments as the platform splits them (checked in a child run of this test exe).
+// command line split into arguments (checked in child runs of this test exe).
 #include "MyLib.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
@@ -100,7 +100,7 @@ TEST(CmdSwitch, NameIsComparedWithoutRegardToCase) {
 // The child run: reports what the routines find in this exe's own command line.
 TEST(CmdSwitchOwnArgs, ChildReport) {
     const char* out = std::getenv("KIT_CMDLINE_CHILD_OUT");
-    if (!out) GTEST_SKIP() << "runs only as the child of OwnArgumentsAsThePlatformSplitsThem";
+    if (!out) GTEST_SKIP() << "runs only as the child of the tests below";
     std::string value;
     int unzip = FindCmdSwitchValue("UnZipFolder", value);
     std::string report = std::to_string(unzip) + "|" + value + "|" +
@@ -109,15 +109,17 @@ TEST(CmdSwitchOwnArgs, ChildReport) {
     WriteFileBytes(out, report);
 }
 
-TEST(CmdSwitchOwnArgs, OwnArgumentsAsThePlatformSplitsThem) {
+namespace {
+
+// Runs this exe as the child above with the text after the program's name as given (the
+// filter comes first, as argument 1) and returns its report.
+std::string ChildReportFor(const std::string& arguments) {
     ScratchDir dir;
     std::string reportPath = dir.File("report.txt");
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    // Argument 1 is the filter; the quoted folder keeps its blank and loses its quotes.
-    std::string commandLine = std::string("\"") + exe +
-                              "\" --gtest_filter=CmdSwitchOwnArgs.ChildReport"
-                              " \"/UnZipFolder=C:\\My Kit\" plain -zorvek /UnZipFolder=second";
+    std::string commandLine =
+        std::string("\"") + exe + "\" --gtest_filter=CmdSwitchOwnArgs.ChildReport " + arguments;
     SetEnvironmentVariableA("KIT_CMDLINE_CHILD_OUT", reportPath.c_str());
     STARTUPINFOA si{};
     si.cb = sizeof(si);
@@ -125,13 +127,48 @@ TEST(CmdSwitchOwnArgs, OwnArgumentsAsThePlatformSplitsThem) {
     BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                                   nullptr, &si, &pi);
     SetEnvironmentVariableA("KIT_CMDLINE_CHILD_OUT", nullptr);
-    ASSERT_TRUE(started);
+    if (!started) return "not started";
     DWORD waited = WaitForSingleObject(pi.hProcess, 120000);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    ASSERT_EQ(waited, WAIT_OBJECT_0);
-    EXPECT_EQ(ReadFileBytes(reportPath), "2|C:\\My Kit|4|0");
+    if (waited != WAIT_OBJECT_0) return "did not end";
+    return ReadFileBytes(reportPath);
 }
+
+struct CommandLineCase {
+    const char* name;
+    const char* arguments;   // after the program's name and the filter
+    const char* report;      // UnZipFolder position|its value|Zorvek position|Missing position
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.arguments; }
+
+// Blanks (space, tab) separate parts outside double quotes; a double quote only switches
+// quoting on and off and is dropped; a backslash is an ordinary character.
+const CommandLineCase kCommandLines[] = {
+    {"QuotedPartKeepsItsBlank", "\"/UnZipFolder=C:\\My Kit\" plain -zorvek /UnZipFolder=second",
+     "2|C:\\My Kit|4|0"},
+    {"QuotedPartEndingInABackslash", "\"/UnZipFolder=C:\\My Kit\\\" /Zorvek", "2|C:\\My Kit\\|3|0"},
+    {"EmptyQuotedPartIsAnArgument", "\"\" /UnZipFolder=C:\\Kit \"\" -Zorvek", "3|C:\\Kit|5|0"},
+    {"QuotesInsideAPart", "/UnZipFolder=\"C:\\My Kit\"\\Sub /Zorvek", "2|C:\\My Kit\\Sub|3|0"},
+    {"BackslashesBeforeQuotesStay", "/UnZipFolder=C:\\x\\\\\"y z\\\\\" /Zorvek", "2|C:\\x\\\\y z\\\\|3|0"},
+    {"TabsAndRunsOfBlanks", "\t/UnZipFolder=C:\\a\\\\b\t \t/Zorvek  ", "2|C:\\a\\\\b|3|0"},
+    {"FourQuotesAreOneEmptyPart", "\"\"\"\" /Zorvek", "0||3|0"},
+    {"AnUnclosedQuoteRunsToTheEnd", "\"/UnZipFolder=C:\\a b /Zorvek", "2|C:\\a b /Zorvek|0|0"},
+};
+
+class OwnCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+}  // namespace
+
+TEST_P(OwnCommandLine, SplitAsTheSwitchSyntaxSays) {
+    EXPECT_EQ(ChildReportFor(GetParam().arguments), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, OwnCommandLine, testing::ValuesIn(kCommandLines),
+                         [](const testing::TestParamInfo<CommandLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(CmdSwitchOwnArgs, SetCmdLineArgsNullGivesTheProgramsOwnArgumentsBack) {
     {

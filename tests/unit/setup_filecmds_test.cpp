@@ -521,6 +521,50 @@ TEST_F(FileCommandsTest, ExecWithABlankDoesNotWait) {
     CloseHandle(process);
 }
 
+// A copy into a relative folder makes the folder, with its parents, below the current folder.
+TEST_F(FileCommandsTest, ARelativeTargetFolderIsMadeBelowTheCurrentFolder) {
+    kittest::CurrentFolder current(dir.Path());
+    Put("{U}\\a.txt", "a");
+    std::vector<std::string> entries = {"1=copy \"a.txt\" \"Sub\\Deep\"", "2=overwrite \"a.txt\" \"Flat\""};
+    EXPECT_EQ(Run(entries),
+              Expected(entries, {"#1", "  Creating folder: \"Sub\\Deep\"", "  File Copied: {U}\\a.txt to Sub\\Deep\\a.txt",
+                                 "#2", "  Creating folder: \"Flat\"", "  File overwritten: {U}\\a.txt over Flat\\a.txt"}));
+    EXPECT_FALSE(dlg.FileCommandsFlag);
+    EXPECT_EQ(ReadFileBytes(dir.File("Sub\\Deep\\a.txt")), "a");
+    EXPECT_EQ(ReadFileBytes(dir.File("Flat\\a.txt")), "a");
+}
+
+// A line without a key is no command: read from the configuration file, the commands on
+// both sides of it run and count.
+TEST_F(FileCommandsTest, AKeylessLineBetweenTwoCommandsEndsNothing) {
+    struct OwnArgsAgain {
+        ~OwnArgsAgain() { SetCmdLineArgs(nullptr); }
+    } ownArgsAgain;
+    StringList args;
+    args.Add("/UnZipFolder=" + folders.unzip);
+    SetCmdLineArgs(&args);
+    dlg.UpdateFiles = new StringList;
+    dlg.LanguagesScript = new StringList;
+    dlg.LanguagesInterface = new StringList;
+    Put("{U}\\one.txt", "1");
+    Put("{U}\\keyless.txt", "k");
+    Put("{U}\\two.txt", "2");
+    dlg.ConfigFile = dir.File("VeridanSetup_Keyless.ini");
+    WriteFileBytes(dlg.ConfigFile, "[FilesInst]\r\n"
+                                   "1=copy \"one.txt\" \"%AppData%\\x\"\r\n"
+                                   "=copy \"keyless.txt\" \"%AppData%\\x\"\r\n"
+                                   "2=copy \"two.txt\" \"%AppData%\\x\"\r\n");
+    ASSERT_TRUE(dlg.ReadInifile());
+    DeleteFileA(dlg.LogFile.c_str());
+    dlg.ExecuteFileCommands(*dlg.FilesInst, "FilesInst");
+
+    std::vector<std::string> entries = {"1=copy \"one.txt\" \"%AppData%\\x\"", "2=copy \"two.txt\" \"%AppData%\\x\""};
+    EXPECT_EQ(LogTexts(dlg.LogFile),
+              Expected(entries, {"#1", "  Creating folder: \"{A}\\x\"", "  File Copied: {U}\\one.txt to {A}\\x\\one.txt",
+                                 "#2", "  File Copied: {U}\\two.txt to {A}\\x\\two.txt"}));
+    EXPECT_FALSE(PathExists(folders.appData + "\\x\\keyless.txt"));
+}
+
 // ---- InstallFiles ------------------------------------------------------------------------
 
 class InstallFilesTest : public FileCommandsTest {

@@ -122,6 +122,12 @@ TEST_F(RemovalTest, CommandsLogWhatTheyDo) {
          {"copy \"src.txt\"", "delete \"%AppData%\\keep.txt\""},
          {"  Creating folder: ", "Exception in TUnInstMainDlg.RemoveFiles(): Unable to create directory"},
          {{"{A}\\keep.txt", "k"}}},
+        {"a relative destination folder is made below the current folder, with its parents",
+         {{"src.txt", "s"}},
+         {"copy \"src.txt\" \"Rel\\Sub\"", "overwrite \"src.txt\" \"Rel2\""},
+         {"  Creating folder: Rel\\Sub", "  File Copied: src.txt to Rel\\Sub\\src.txt", "  Creating folder: Rel2",
+          "  File overwritten: src.txt over Rel2\\src.txt"},
+         {{"{D}\\Rel\\Sub\\src.txt", "s"}, {"{D}\\Rel2\\src.txt", "s"}}},
         {"an overwrite whose folder expands to nothing ends the loop too",
          {{"src.txt", "s"}, {"{A}\\keep.txt", "k"}},
          {"overwrite \"src.txt\" \"\"", "delete \"%AppData%\\keep.txt\""},
@@ -158,6 +164,26 @@ TEST_F(RemovalTest, CommandsLogWhatTheyDo) {
         }
         DeleteFileA(dir.File("src.txt").c_str());
     }
+}
+
+// A line without a key is no command: the lines around it run and count.
+TEST_F(RemovalTest, AKeylessLineInTheSectionEndsNothing) {
+    WriteFileBytes(A("one.txt"), "1");
+    WriteFileBytes(A("keyless.txt"), "k");
+    WriteFileBytes(A("two.txt"), "2");
+    dlg->ConfigFile = dir.File("VeridanSetup.ini");
+    WriteFileBytes(dlg->ConfigFile, "[FilesUnInst]\r\n"
+                                    "1=delete \"%AppData%\\one.txt\"\r\n"
+                                    "=delete \"%AppData%\\keyless.txt\"\r\n"
+                                    "2=delete \"%AppData%\\two.txt\"\r\n");
+    dlg->ReadInifile();
+    dlg->RemoveFiles();
+
+    std::vector<std::string> expected = {"Removing Files (2)...",
+                                         "Deleting file: " + A("one.txt"), "  File deleted successfully",
+                                         "Deleting file: " + A("two.txt"), "  File deleted successfully"};
+    EXPECT_EQ(expected, Log());
+    EXPECT_TRUE(PathExists(A("keyless.txt")));
 }
 
 TEST_F(RemovalTest, AFailedCopyLogsTheSystemsReason) {

@@ -254,8 +254,8 @@ std::string IniValue(const std::string& file, const std::string& section, const 
 
 // ---- The scratch kit -----------------------------------------------------------------
 
-ScratchKit::ScratchKit(const std::string& tag)
-    : kitDir_(scratch_.File("kit")),
+ScratchKit::ScratchKit(const std::string& tag, const std::string& kitFolder)
+    : kitDir_(scratch_.File(kitFolder)),
       folderName_("KitE2E-" + tag + "-" + std::to_string(GetCurrentProcessId())),
       wordExe_(scratch_.File("Office\\winword.exe")),
       startupDir_(scratch_.File("Word\\STARTUP")),

@@ -82,8 +82,9 @@ enum class DotNet { None, V35, V4 };
 
 class ScratchKit {
 public:
-    // tag makes the product's folder name unique: "KitE2E-<tag>-<process id>".
-    explicit ScratchKit(const std::string& tag);
+    // tag makes the product's folder name unique: "KitE2E-<tag>-<process id>"; the kit
+    // lies in a scratch folder's subfolder named kitFolder.
+    explicit ScratchKit(const std::string& tag, const std::string& kitFolder = "kit");
     ~ScratchKit();
     ScratchKit(const ScratchKit&) = delete;
     ScratchKit& operator=(const ScratchKit&) = delete;
@@ -98,6 +99,7 @@ public:
     std::string SetupExe() const;
     std::string SetupLog() const;
     std::string SetupArgs() const;                                 // "/UnZipFolder=<Dir>"
+    std::string Parent() const { return scratch_.Path(); }         // the folder that holds Dir
     std::string MessagesFile() const;
     const std::string& WordExe() const { return wordExe_; }        // the Word stand-in
     const std::string& StartupDir() const { return startupDir_; }  // Word's startup folder
