@@ -1,5 +1,7 @@
 // The floor of the installation benchmark: what copying (or deleting) the payload costs with
-// nothing but CopyFileA (or DeleteFileA) in a loop, on the same Wine prefix as the kit.
+// nothing but CopyFileA (or DeleteFileA) in a loop, on the same Wine prefix as the kit. The
+// files matching the mask are taken from the folder and from each of its subfolders (one
+// level), and copied into a subfolder of the same name in the target folder.
 //
 //   copyfloor copy   <source folder> <target folder> <mask>
 //   copyfloor delete <folder> <mask>
@@ -12,34 +14,54 @@
 
 namespace {
 
-// Names of the files (not folders) in the folder that match the mask.
-std::vector<std::string> ListFiles(const std::string& folder, const std::string& mask) {
+// Names of the entries in the folder that match the mask: files, or else subfolders.
+std::vector<std::string> ListEntries(const std::string& folder, const std::string& mask, bool folders) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA((folder + "\\" + mask).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+        const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const std::string name = found.cFileName;
+        if (isFolder == folders && name != "." && name != "..") names.push_back(name);
     } while (FindNextFileA(find, &found));
     FindClose(find);
     return names;
 }
 
+// The folder itself (an empty name) and its subfolders.
+std::vector<std::string> FoldersOf(const std::string& folder) {
+    std::vector<std::string> subs = ListEntries(folder, "*", true);
+    subs.insert(subs.begin(), std::string());
+    return subs;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    return name.empty() ? folder : folder + "\\" + name;
+}
+
 int Copy(const std::string& source, const std::string& target, const std::string& mask) {
     CreateDirectoryA(target.c_str(), nullptr);
     int failed = 0;
-    for (const std::string& name : ListFiles(source, mask)) {
-        const std::string from = source + "\\" + name;
-        const std::string to = target + "\\" + name;
-        if (!CopyFileA(from.c_str(), to.c_str(), TRUE)) ++failed;
+    for (const std::string& sub : FoldersOf(source)) {
+        const std::string from = Join(source, sub);
+        const std::string to = Join(target, sub);
+        std::vector<std::string> names = ListEntries(from, mask, false);
+        if (names.empty()) continue;
+        CreateDirectoryA(to.c_str(), nullptr);
+        for (const std::string& name : names)
+            if (!CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), TRUE)) ++failed;
     }
     return failed;
 }
 
 int Delete(const std::string& folder, const std::string& mask) {
     int failed = 0;
-    for (const std::string& name : ListFiles(folder, mask))
-        if (!DeleteFileA((folder + "\\" + name).c_str())) ++failed;
+    for (const std::string& sub : FoldersOf(folder)) {
+        const std::string in = Join(folder, sub);
+        for (const std::string& name : ListEntries(in, mask, false))
+            if (!DeleteFileA((in + "\\" + name).c_str())) ++failed;
+    }
     return failed;
 }
 

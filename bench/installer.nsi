@@ -1,11 +1,12 @@
 ; The NSIS installer that the kit is measured against. It installs the same payload into the
 ; same place as the kit does and leaves the same traces: the files copied from the unpacked
-; folder beside it with CopyFiles, an uninstaller, the Start-menu folder with its shortcuts and
-; the Add/Remove Programs entry in the 32-bit view. Its uninstaller deletes the files one
-; Delete line per file, the shortcuts, the folder and the entry, as the kit's does.
+; folder beside it with CopyFiles, one subfolder after the other, an uninstaller, the
+; Start-menu folder with its shortcuts and the Add/Remove Programs entry in the 32-bit view.
+; Its uninstaller deletes the files one Delete line per file, the shortcuts, the folder and
+; the entry, as the kit's does.
 ;
-; makensis -DFOLDER=<folder name> -DPAYLOAD=<Windows path of the files> -DFILES_NSH=<deletes>
-;          -DOUTFILE=<installer> installer.nsi
+; makensis -DFOLDER=<folder name> -DPAYLOAD=<Windows path of the files> -DINST_NSH=<copies>
+;          -DFILES_NSH=<deletes> -DOUTFILE=<installer> installer.nsi
 Unicode true
 Target amd64-unicode
 SetCompressor zlib
@@ -21,7 +22,7 @@ Section "Install"
   SetShellVarContext current
   StrCpy $INSTDIR "$APPDATA\${FOLDER}"
   CreateDirectory "$INSTDIR"
-  CopyFiles /SILENT "${PAYLOAD}\*.dat" "$INSTDIR"
+!include "${INST_NSH}"
   WriteUninstaller "$INSTDIR\uninst.exe"
   SetShellVarContext all
   CreateDirectory "$SMPROGRAMS\${FOLDER}"

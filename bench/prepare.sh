@@ -30,7 +30,8 @@ clean() {
   "$WINE64" reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
 }
 
-count_files() { find "$1" -maxdepth 1 -name '*.dat' 2>/dev/null | wc -l; }
+# The payload's files, in the folder and its subfolders.
+count_files() { find "$1" -name '*.dat' 2>/dev/null | wc -l; }
 
 case $step in
   install)

@@ -3,7 +3,9 @@
 
 report.py RESULTS OUT RUNS WARMUP SIZE...
 RESULTS holds, for each measured command NAME (LABEL-METHOD-OPERATION), hyperfine's
-NAME.json and NAME.mem (the peak resident memory in KiB of each run, from /usr/bin/time).
+NAME.json and NAME.mem (the peak resident memory in KiB of each run, from /usr/bin/time);
+sizes.txt (each shipped i686 program and its size in bytes); readtime-keys.txt and
+readtime-kit.txt (per run of bench/readtime.cpp: seconds and entries).
 """
 import datetime
 import json
@@ -78,6 +80,150 @@ def per_file_ms(big, small, files):
     return (big["median"] - small["median"]) * 1000.0 / files
 
 
+# The two ranges of the marginal cost: (smaller size, larger size).
+RANGES = [("1000", "5000"), ("5000", "20000")]
+# The kit's cost per file against NSIS's that the kit keeps to, per operation.
+NSIS_BOUNDS = {"install": 0.4, "remove": 0.6}
+# How much the kit's cost per file may grow from the first range to the second.
+GROWTH_BOUND = 1.2
+
+
+def range_text(small, big):
+    return "{:,} to {:,}".format(int(small), int(big))
+
+
+def times_text(value):
+    return "-" if value is None else "{:.2f}".format(value)
+
+
+def quotient(a, b):
+    return None if a is None or b is None or b <= 0 else a / b
+
+
+def load_sizes(results):
+    """(program, bytes) of the shipped programs, as bench.sh measured them."""
+    path = os.path.join(results, "sizes.txt")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [(name, int(size)) for name, size in (line.split() for line in f if line.strip())]
+
+
+def load_read_times(results, way):
+    """The seconds of each run of readtime.exe in that way, and the entries it read."""
+    path = os.path.join(results, "readtime-{}.txt".format(way))
+    if not os.path.exists(path):
+        return [], None
+    seconds, entries = [], None
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 2:
+                seconds.append(float(parts[0]))
+                entries = int(parts[1])
+    return seconds, entries
+
+
+def median(values):
+    ordered = sorted(values)
+    middle = len(ordered) // 2
+    return ordered[middle] if len(ordered) % 2 else (ordered[middle - 1] + ordered[middle]) / 2
+
+
+def marginal_cost(figures, sizes):
+    """The table of the cost per file and its verdicts; empty when no range was measured."""
+    ranges = [(small, big) for small, big in RANGES if small in sizes and big in sizes]
+    if not ranges:
+        return []
+    lines = [
+        "## Marginal cost per file",
+        "",
+        "The slope between two payloads of 4 KiB files: (median at the larger - median at the smaller) /",
+        "the difference in files, in milliseconds per file. Fixed costs (the Wine process start, the",
+        "kit's start timer, the registry entry and the shortcuts) drop out.",
+        "",
+        "| Operation | Files | Kit (ms/file) | NSIS (ms/file) | Floor (ms/file) | Kit/NSIS | Kit/Floor |",
+        "|---|---|---|---|---|---|---|",
+    ]
+    slopes = {}
+    for operation, title in OPERATIONS:
+        for small, big in ranges:
+            files = int(big) - int(small)
+            row = [per_file_ms(figures[(big, m, operation)], figures[(small, m, operation)], files)
+                   for m, _ in METHODS]
+            slopes[(operation, small)] = row
+            kit, nsis, floor = row
+            lines.append("| {} | {} | {} | {} | {} | {} | {} |".format(
+                title, range_text(small, big), *("-" if s is None else "{:.3f}".format(s) for s in row),
+                times_text(quotient(kit, nsis)), times_text(quotient(kit, floor))))
+    lines.append("")
+    for operation, title in OPERATIONS:
+        bound = NSIS_BOUNDS[operation]
+        for small, big in ranges:
+            kit, nsis, _ = slopes[(operation, small)]
+            ratio = quotient(kit, nsis)
+            if ratio is not None:
+                lines.append("- {}, {} files: the kit's cost per file is {:.2f} times NSIS's ({} {}).".format(
+                    title, range_text(small, big), ratio, "at most" if ratio <= bound else "above", "{}x".format(bound)))
+        if len(ranges) == 2:
+            growth = quotient(slopes[(operation, ranges[1][0])][0], slopes[(operation, ranges[0][0])][0])
+            if growth is not None:
+                lines.append("- {}: the kit's cost per file from {} files is {:.2f} times its cost from {} "
+                             "({} {}).".format(title, range_text(*ranges[1]), growth, range_text(*ranges[0]),
+                                               "within" if growth <= GROWTH_BOUND else "above", "{}x".format(GROWTH_BOUND)))
+    return lines + [""]
+
+
+def peak_memory(figures, sizes):
+    if "5000" not in sizes:
+        return []
+    kit, nsis = figures[("5000", "kit", "install")], figures[("5000", "nsis", "install")]
+    if kit is None or nsis is None:
+        return []
+    return ["Peak memory with 5,000 file commands: the setup {:.1f} MiB, the NSIS installer {:.1f} MiB "
+            "(the setup's {} NSIS's).".format(kit["peak"], nsis["peak"],
+                                             "at most" if kit["peak"] <= nsis["peak"] else "above"), ""]
+
+
+def program_sizes(results):
+    sizes = load_sizes(results)
+    if not sizes:
+        return []
+    lines = [
+        "## Program sizes",
+        "",
+        "The shipped programs, i686 Release build (stripped, unused sections dropped):",
+        "",
+        "| Program | Bytes | MiB |",
+        "|---|---|---|",
+    ]
+    for name, size in sizes:
+        lines.append("| {} | {:,} | {:.2f} |".format(name, size, size / 1048576.0))
+    return lines + [""]
+
+
+def reading_time(results):
+    keys, entries = load_read_times(results, "keys")
+    kit, kit_entries = load_read_times(results, "kit")
+    if not keys and not kit:
+        return []
+    lines = [
+        "## Reading 20,000 commands",
+        "",
+        "The [FilesInst] section of the 20,000-file kit ({} entries), read in a Wine process of its".format(
+            "{:,}".format(entries or kit_entries or 0)),
+        "own, Wine's first parse of the file included (bench/readtime.cpp):",
+        "",
+    ]
+    if keys:
+        lines.append("- key by key, the reading before the section was read in one pass: {:.2f} s{}".format(
+            median(keys), "" if len(keys) == 1 else " (median of {} runs)".format(len(keys))))
+    if kit:
+        lines.append("- as the kit reads it now: {:.2f} s{}".format(
+            median(kit), "" if len(kit) == 1 else " (median of {} runs)".format(len(kit))))
+    return lines + [""]
+
+
 def main():
     if len(sys.argv) < 6:
         sys.exit(__doc__)
@@ -103,6 +249,21 @@ def main():
         "and Add/Remove Programs entry, **Floor** a program that only calls CopyFileA in a loop.",
         "Removal: Uninstall.exe driven through Next and Finish (one \"delete\" line per file)",
         "against the NSIS uninstaller (one Delete per file) and a DeleteFileA loop.",
+        "",
+        "The payload is spread over folders d001, d002 ... of at most 1,000 files, in the unzip",
+        "folder and in the install folders alike: Wine looks a name up in a folder at a cost that",
+        "grows with the folder, which would otherwise hide how the kit's own cost grows. NSIS and the",
+        "floor create each folder and copy into it. The kit's \"copy\" creates only the target folder",
+        "that its second argument names, while a sub-path in its first argument stands under the",
+        "unzip folder and the target folder alike; so its [FilesInst] has, per folder, one line that",
+        "creates the folder by copying the folder's small marker file from the top of the unzip folder",
+        "into it, then one line per file with its sub-path:",
+        "",
+        "    1=copy \"d001.txt\" \"%AppData%\\Vrd5000Kit\\d001\"",
+        "    2=copy \"d001\\f00001.dat\" \"%AppData%\\Vrd5000Kit\"",
+        "",
+        "and its [FilesUnInst] one \"delete\" line per file (and per marker). The kit thus handles one",
+        "marker file more per 1,000 files than NSIS and the floor.",
         "",
         "Each figure is the median of {} runs after {} warm-up run(s), in seconds, with the".format(runs, warmup),
         "fastest and slowest run in brackets. Before every installation the install folder, the",
@@ -137,37 +298,10 @@ def main():
                 payload_text(size), cell(kit), cell(nsis), cell(floor), ratio(kit, nsis), ratio(kit, floor), peaks))
         lines.append("")
 
-    if "1000" in sizes and "5000" in sizes:
-        lines += [
-            "## Marginal cost per file",
-            "",
-            "The slope between 1,000 and 5,000 files of 4 KiB: (median at 5,000 - median at 1,000) / 4,000,",
-            "in milliseconds per file. Fixed costs (the Wine process start, the kit's start timer, the",
-            "registry entry and the shortcuts) drop out.",
-            "",
-            "| Operation | Kit (ms/file) | NSIS (ms/file) | Floor (ms/file) | Kit/NSIS | Kit/Floor |",
-            "|---|---|---|---|---|---|",
-        ]
-        verdicts = []
-        for operation, title in OPERATIONS:
-            slopes = [per_file_ms(figures[("5000", m, operation)], figures[("1000", m, operation)], 4000)
-                      for m, _ in METHODS]
-            text = ["-" if s is None else "{:.3f}".format(s) for s in slopes]
-            kit, nsis, floor = slopes
-
-            def slope_ratio(a, b):
-                return "-" if a is None or b is None or b <= 0 else "{:.2f}".format(a / b)
-            lines.append("| {} | {} | {} | {} | {} | {} |".format(
-                title, text[0], text[1], text[2], slope_ratio(kit, nsis), slope_ratio(kit, floor)))
-            if None not in slopes:
-                verdicts.append("- {}: the kit's cost per file is {} NSIS's, and {} twice the floor's.".format(
-                    title, "at most" if kit <= nsis else "above",
-                    "within" if kit <= 2 * floor else "more than"))
-        lines += [""] + verdicts + [""]
-        setup_peak = figures[("5000", "kit", "install")]
-        if setup_peak is not None:
-            lines += ["Peak memory of the setup with 5,000 file commands: {:.1f} MiB ({} 32 MiB).".format(
-                setup_peak["peak"], "under" if setup_peak["peak"] < 32 else "not under"), ""]
+    lines += marginal_cost(figures, sizes)
+    lines += peak_memory(figures, sizes)
+    lines += program_sizes(results)
+    lines += reading_time(results)
 
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
     with open(out, "w") as f:

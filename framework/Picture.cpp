@@ -4,8 +4,6 @@
 #include <ocidl.h>
 #include <olectl.h>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -40,6 +38,18 @@ IStream* StreamOnCopy(const void* data, size_t size) {
     return stream;
 }
 
+// OleLoadPicture decodes the bytes at once; a JPEG brings in the platform's image codecs.
+IPicture* DecodePicture(const void* data, size_t size) {
+    IStream* stream = StreamOnCopy(data, size);
+    if (!stream) throw EInvalidGraphic("Out of memory while loading a picture");
+    IPicture* loaded = nullptr;
+    HRESULT hr = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
+                                reinterpret_cast<void**>(&loaded));
+    stream->Release();
+    if (FAILED(hr) || !loaded) throw EInvalidGraphic("Invalid picture format");
+    return loaded;
+}
+
 }  // namespace
 
 Picture::~Picture() {
@@ -52,9 +62,12 @@ void Picture::LoadFromFile(const std::string& path) {
         std::string shown = ext.empty() ? std::string() : ext.substr(1);
         throw EInvalidGraphic("Unknown picture file extension (." + shown + ")");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EInvalidGraphic("Cannot open file \"" + path + "\"");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    try {
+        bytes = LoadFileBytes(path);
+    } catch (const EInOutError&) {
+        throw EInvalidGraphic("Cannot open file \"" + path + "\"");
+    }
     LoadFromMemory(bytes.data(), bytes.size());
 }
 
@@ -64,22 +77,28 @@ void Picture::LoadFromResource(const char* name, const char* type) {
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
     const void* data = loaded ? LockResource(loaded) : nullptr;
     if (!data) throw EInvalidGraphic("Resource " + ResourceName(name) + " not found");
-    LoadFromMemory(data, SizeofResource(module, resource));
+    if (picture_) picture_->Release();
+    picture_ = nullptr;
+    resourceData_ = data;
+    resourceSize_ = SizeofResource(module, resource);
 }
 
 void Picture::LoadFromMemory(const void* data, size_t size) {
-    IStream* stream = StreamOnCopy(data, size);
-    if (!stream) throw EInvalidGraphic("Out of memory while loading a picture");
-    IPicture* loaded = nullptr;
-    HRESULT hr = OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture,
-                                reinterpret_cast<void**>(&loaded));
-    stream->Release();
-    if (FAILED(hr) || !loaded) throw EInvalidGraphic("Invalid picture format");
+    IPicture* loaded = DecodePicture(data, size);
     if (picture_) picture_->Release();
     picture_ = loaded;
+    resourceData_ = nullptr;
 }
 
 void Picture::Draw(HDC dc, const RECT& rect) const {
+    if (resourceData_) {
+        // Drawing cannot report a failure: a resource that does not decode draws nothing.
+        try {
+            picture_ = DecodePicture(resourceData_, resourceSize_);
+        } catch (const EInvalidGraphic&) {
+        }
+        resourceData_ = nullptr;
+    }
     if (!picture_) return;
     OLE_XSIZE_HIMETRIC width = 0;
     OLE_YSIZE_HIMETRIC height = 0;

@@ -292,6 +292,10 @@ std::string LoadFileBytes(const std::string& path) {
         throw EInOutError("Cannot open file \"" + path + "\"", error);
     }
     std::string bytes;
+    // Room for the whole file at once: growing by doubling would hold up to twice its size.
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart < 0x7FFFFFFF)
+        bytes.reserve(static_cast<size_t>(size.QuadPart));
     char buffer[65536];
     DWORD read = 0;
     for (;;) {

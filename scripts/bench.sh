@@ -5,12 +5,13 @@
 #
 # Environment: BUILD_ROOT (default build/; all the bench makes goes in its bench/),
 # BENCH_RUNS (measured runs per figure, default 5), BENCH_WARMUP (default 1), BENCH_SIZES
-# (default "100 1000 5000 big": that many files of 4 KiB, "big" for 20 files of 5 MiB).
+# (default "100 1000 5000 20000 big": that many files of 4 KiB, "big" for 20 files of 5 MiB).
+# The payload is spread over folders of at most 1,000 files (bench/payload.py).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
-sizes=${BENCH_SIZES:-100 1000 5000 big}
+sizes=${BENCH_SIZES:-100 1000 5000 20000 big}
 
 bash "$root/scripts/deps.sh" hyperfine nsis time python3
 work=${BUILD_ROOT:-$root/build}/bench
@@ -27,6 +28,18 @@ cmake -S "$root/bench" -B "$work/tools" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/ming
 cmake --build "$work/tools" -j"$(nproc)" >/dev/null
 cp "$kit_build/setup/VeridanSetup.exe" "$work/kit/"
 
+results=$work/results
+rm -f "$results"/*.json "$results"/*.mem "$results"/*.txt
+
+# The kit as shipped, the i686 flavour, only for the sizes of its two programs.
+kit_build_i686=$work/kit-build-i686
+cmake -S "$root" -B "$kit_build_i686" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DKIT_BUILD_TESTS=OFF >/dev/null
+cmake --build "$kit_build_i686" -j"$(nproc)" --target VeridanSetup Uninstall
+for program in setup/VeridanSetup.exe uninstall/Uninstall.exe; do
+  echo "$(basename "$program") $(stat -c %s "$kit_build_i686/$program")" >>"$results/sizes.txt"
+done
+
 win() { local p=${1//\//\\}; echo "Z:$p"; }
 
 # ---- The payloads ----------------------------------------------------------------------
@@ -42,7 +55,8 @@ for size in $sizes; do
   # The setup places the uninstaller from its unzip folder.
   cp "$kit_build/uninstall/Uninstall.exe" "$payload/files/"
   makensis -V1 -DFOLDER="${label}Nsis" -DPAYLOAD="$(win "$payload/files")" \
-    -DFILES_NSH="$payload/nsis-files.nsh" -DOUTFILE="$payload/nsis-setup.exe" \
+    -DINST_NSH="$payload/nsis-inst.nsh" -DFILES_NSH="$payload/nsis-files.nsh" \
+    -DOUTFILE="$payload/nsis-setup.exe" \
     "$root/bench/installer.nsi"
 done
 
@@ -82,8 +96,6 @@ rm -f "$work/driver.stop"
 driver_pid=$!
 
 # ---- Measuring -------------------------------------------------------------------------
-results=$work/results
-rm -f "$results"/*.json "$results"/*.mem
 rm -rf "$work/snapshot"
 
 # measure NAME KIND-OF-PREPARATION COMMAND: hyperfine's median, min and max over the runs,
@@ -100,7 +112,7 @@ measure() {
 # expect_removed NAME FOLDER: the last removal left none of the payload's files.
 expect_removed() {
   local left
-  left=$(find "$BENCH_APPDATA/$2" -maxdepth 1 -name '*.dat' 2>/dev/null | wc -l)
+  left=$(find "$BENCH_APPDATA/$2" -name '*.dat' 2>/dev/null | wc -l)
   if [ "$left" -ne 0 ]; then
     echo "bench: $1 left $left files in $2" >&2
     exit 1
@@ -142,6 +154,20 @@ for size in $sizes; do
     "'$WINE64' '$work/tools/copyfloor.exe' delete '$floor_dir' '*.dat'"
   expect_removed "the floor deletion" "${label}Floor"
 done
+
+# ---- Reading 20,000 commands -------------------------------------------------------------
+# The setup's section reader against the key-by-key reading it replaced, on the [FilesInst]
+# section of the largest kit (dated back, as above), each run in a Wine process of its own.
+if [[ " $sizes " == *" 20000 "* ]]; then
+  ini=$work/payload/Vrd20000/kit.ini
+  touch -d '1 hour ago' "$ini"
+  echo "== reading [FilesInst] of 20,000 commands"
+  "$WINE64" "$work/tools/readtime.exe" keys "$(win "$ini")" FilesInst | tr -d '\r' >>"$results/readtime-keys.txt"
+  for _ in $(seq 1 "$runs"); do
+    "$WINE64" "$work/tools/readtime.exe" kit "$(win "$ini")" FilesInst | tr -d '\r' >>"$results/readtime-kit.txt"
+  done
+  cat "$results"/readtime-*.txt
+fi
 
 # ---- The table -------------------------------------------------------------------------
 python3 "$root/bench/report.py" "$results" "$root/docs/benchmarks.md" "$runs" "$warmup" $sizes

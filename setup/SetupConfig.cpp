@@ -56,23 +56,24 @@ bool TMainSetupDlg::ReadInifile() {
     }
 
     IniFile ini(ConfigFile);
-    auto cleanUp = [this]() {
-        if (DeveloperMode) return;
-        WriteLog("Deleting Inifile: " + ConfigFile);
-        DeleteFileA(ConfigFile.c_str());
-    };
-    try {
-        if (FileExists(ConfigFile)) {
-            WriteLog("Inifile found: " + ConfigFile);
-            // The file goes at the end of the reading; the installation still needs its bytes.
+    const bool found = FileExists(ConfigFile);
+    // The file goes at the end of the reading; the installation still needs its bytes. They
+    // are taken last, once the profile functions have parsed the file, so that the parse and
+    // the bytes are not both held at the program's peak of memory.
+    auto cleanUp = [this, found]() {
+        if (found) {
             try {
                 ConfigFileBytes = LoadFileBytes(ConfigFile);
             } catch (const EInOutError&) {
                 ConfigFileBytes.clear();   // the copy step then takes the file itself
             }
-        } else {
-            WriteLog("Inifile not found: " + ConfigFile);
         }
+        if (DeveloperMode) return;
+        WriteLog("Deleting Inifile: " + ConfigFile);
+        DeleteFileA(ConfigFile.c_str());
+    };
+    try {
+        WriteLog((found ? "Inifile found: " : "Inifile not found: ") + ConfigFile);
 
         UpdateMode = ini.ReadBool("Install", "UpdateMode", false);
         if (UpdateMode) {

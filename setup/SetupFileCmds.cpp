@@ -8,8 +8,11 @@
 namespace {
 
 // A file exists when a search for the name finds an entry and that first entry is no folder,
-// so a mask counts as existing when its first match is a file.
+// so a mask counts as existing when its first match is a file. The search of a name that is
+// no mask finds what the name's attributes describe; they cost a fraction of a search under
+// Wine, so a file found by them is taken without the search.
 bool FileFoundBySearch(const std::string& path) {
+    if (path.find_first_of("*?") == std::string::npos && FileExists(path)) return true;
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA(path.c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return false;
