@@ -3,8 +3,8 @@
 #include "SysUtils.h"
 #include <windows.h>
 #include <algorithm>
-#include <locale>
-#include <sstream>
+#include <cerrno>
+#include <cstdlib>
 #include <unordered_set>
 #include <vector>
 
@@ -54,10 +54,11 @@ static bool ParseFloat(const std::string& text, char separator, double& value) {
         if (digits() == 0) return false;
     }
     if (pos != text.size()) return false;
-    std::istringstream in(plain);
-    in.imbue(std::locale::classic());
-    in >> value;
-    return !in.fail();
+    // The programs never change the C runtime's locale, so strtod reads the full stop that
+    // the text now holds; a number out of the double's range does not convert.
+    errno = 0;
+    value = std::strtod(plain.c_str(), nullptr);
+    return errno != ERANGE;
 }
 
 double IniFile::ReadFloat(const std::string& section, const std::string& key, double def) const {

@@ -145,7 +145,8 @@ TEST_F(IniFileTest, NumbersUseTheUsersDecimalSeparator) {
                         "OtherSeparator=2" + other + "5\r\n"
                         "Word=four\r\n"
                         "Empty=\r\n"
-                        "Trailing=4" + sep + "5x\r\n");
+                        "Trailing=4" + sep + "5x\r\n"
+                        "OutOfRange=1E999\r\n");
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "Plain", 1.0), 4.0);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "Half", 1.0), 2.5);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "Negative", 1.0), -0.25);
@@ -154,6 +155,7 @@ TEST_F(IniFileTest, NumbersUseTheUsersDecimalSeparator) {
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "Word", 1.0), 1.0);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "Empty", 1.0), 1.0);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "Trailing", 1.0), 1.0);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "OutOfRange", 1.0), 1.0);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "Missing", 4.0), 4.0);
 }
 
