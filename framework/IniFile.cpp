@@ -5,10 +5,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+
+IniFile::~IniFile() { Close(); }
+
+// All three names null is the profile functions' own request to flush their cache of the file.
+void IniFile::Close() { WritePrivateProfileStringA(nullptr, nullptr, nullptr, fileName_.c_str()); }
 
 // A missing key gives the default; a key that is present with no text gives the empty text.
 std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
@@ -69,11 +75,6 @@ double IniFile::ReadFloat(const std::string& section, const std::string& key, do
 
 namespace {
 
-struct SectionLine {
-    std::string key;
-    std::string value;
-};
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
 
 std::string TrimBlanks(const std::string& text) {
@@ -91,7 +92,7 @@ std::string WithoutEnclosingQuotes(const std::string& value) {
     return value;
 }
 
-// The raw lines of a section in one call, the buffer grown until the section fits.
+// The raw lines of a section in one call, the buffer doubled until the section fits.
 std::vector<char> RawSection(const std::string& section, const std::string& fileName) {
     std::vector<char> buffer(64 * 1024);
     for (;;) {
@@ -101,17 +102,18 @@ std::vector<char> RawSection(const std::string& section, const std::string& file
             buffer.resize(length);
             return buffer;
         }
-        buffer.resize(buffer.size() * 4);
+        buffer.resize(buffer.size() * 2);
     }
 }
 
-// The section's lines that have a key, in file order, with the profile API's value rules
-// applied: blanks around key and value dropped, one pair of enclosing quotes dropped.
-// Comment lines, lines without "=" and key-less lines are no entries; the list of names
-// that the profile API gives would end at a key-less line.
-std::vector<SectionLine> KeyedLines(const std::string& section, const std::string& fileName) {
-    std::vector<char> raw = RawSection(section, fileName);
-    std::vector<SectionLine> lines;
+using KeyedLineVisitor = std::function<void(const std::string& key, const std::string& value)>;
+
+// Hands each line of the section that has a key to the visitor, in file order, with the
+// profile API's value rules applied: blanks around key and value dropped, one pair of
+// enclosing quotes dropped. Comment lines, lines without "=" and key-less lines are no
+// entries; the list of names that the profile API gives would end at a key-less line.
+void VisitKeyedLines(const std::string& section, const std::string& fileName, const KeyedLineVisitor& visit) {
+    const std::vector<char> raw = RawSection(section, fileName);
     const char* end = raw.data() + raw.size();
     for (const char* p = raw.data(); p < end;) {
         const char* lineEnd = std::find(p, end, '\0');
@@ -121,29 +123,30 @@ std::vector<SectionLine> KeyedLines(const std::string& section, const std::strin
         if (equals == std::string::npos) continue;
         std::string key = TrimBlanks(line.substr(0, equals));
         if (key.empty() || key[0] == ';') continue;
-        lines.push_back({key, WithoutEnclosingQuotes(TrimBlanks(line.substr(equals + 1)))});
+        visit(key, WithoutEnclosingQuotes(TrimBlanks(line.substr(equals + 1))));
     }
-    return lines;
 }
 
 }  // namespace
 
 bool IniFile::SectionExists(const std::string& section) const {
-    return !KeyedLines(section, fileName_).empty();
+    bool found = false;
+    VisitKeyedLines(section, fileName_, [&found](const std::string&, const std::string&) { found = true; });
+    return found;
 }
 
 void IniFile::ReadSection(const std::string& section, StringList& keys) const {
     keys.Clear();
-    for (const SectionLine& line : KeyedLines(section, fileName_)) keys.Add(line.key);
+    VisitKeyedLines(section, fileName_, [&keys](const std::string& key, const std::string&) { keys.Add(key); });
 }
 
 // Keys compare without regard to ASCII case, as the profile API compares them here.
 void IniFile::ReadSectionValues(const std::string& section, StringList& values) const {
     std::unordered_set<std::string> seen;
-    for (const SectionLine& line : KeyedLines(section, fileName_)) {
-        if (!seen.insert(LowerCase(line.key)).second) continue;
-        if (!line.value.empty()) values.Add(line.key + "=" + line.value);
-    }
+    VisitKeyedLines(section, fileName_, [&](const std::string& key, const std::string& value) {
+        if (!seen.insert(LowerCase(key)).second) return;
+        if (!value.empty()) values.Add(key + "=" + value);
+    });
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {

@@ -7,7 +7,14 @@
 class IniFile {
 public:
     explicit IniFile(std::string fileName);
+    // Closes the file (see Close).
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
     const std::string& FileName() const { return fileName_; }
+    // The profile functions keep a parsed copy of the file in memory, several times its size;
+    // closing writes out what they hold and lets it go.
+    void Close();
 
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     int ReadInteger(const std::string& section, const std::string& key, int def) const;  // decimal, 0x.., $..

@@ -55,11 +55,10 @@ bool TMainSetupDlg::ReadInifile() {
         return false;
     }
 
-    IniFile ini(ConfigFile);
     const bool found = FileExists(ConfigFile);
     // The file goes at the end of the reading; the installation still needs its bytes. They
-    // are taken last, once the profile functions have parsed the file, so that the parse and
-    // the bytes are not both held at the program's peak of memory.
+    // are taken once the reader is closed, so that the profile functions' parsed copy and the
+    // bytes are not both held at once.
     auto cleanUp = [this, found]() {
         if (found) {
             try {
@@ -73,6 +72,7 @@ bool TMainSetupDlg::ReadInifile() {
         DeleteFileA(ConfigFile.c_str());
     };
     try {
+        IniFile ini(ConfigFile);   // closed when the reading leaves this block, however it leaves
         WriteLog((found ? "Inifile found: " : "Inifile not found: ") + ConfigFile);
 
         UpdateMode = ini.ReadBool("Install", "UpdateMode", false);

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
+#include "Win32Handles.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <chrono>
@@ -157,6 +158,36 @@ TEST_F(IniFileTest, NumbersUseTheUsersDecimalSeparator) {
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "Trailing", 1.0), 1.0);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "OutOfRange", 1.0), 1.0);
     EXPECT_DOUBLE_EQ(ini.ReadFloat("Install", "Missing", 4.0), 4.0);
+}
+
+// The profile functions keep a parsed copy of a file while its time is unchanged; closing the
+// reader lets that copy go, so the next reading sees the file as it is now.
+TEST_F(IniFileTest, ClosingLetsTheProfileFunctionsForgetTheFile) {
+    // Files younger than a few seconds are parsed again on every call: both texts get a time
+    // an hour back, the same one.
+    FILETIME anHourAgo = {};
+    GetSystemTimeAsFileTime(&anHourAgo);
+    ULARGE_INTEGER time = {{anHourAgo.dwLowDateTime, anHourAgo.dwHighDateTime}};
+    time.QuadPart -= 3600ULL * 10000000ULL;
+    anHourAgo.dwLowDateTime = time.LowPart;
+    anHourAgo.dwHighDateTime = time.HighPart;
+    auto writeDated = [&anHourAgo](const std::string& path, const std::string& text) {
+        WriteFileBytes(path, text);
+        ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        return SetFileTime(file.Get(), nullptr, nullptr, &anHourAgo) != FALSE;
+    };
+
+    IniFile ini = Write("");
+    const std::string path = ini.FileName();
+    ASSERT_TRUE(writeDated(path, "[Install]\r\nFolderName=one\r\n"));
+    EXPECT_EQ("one", ini.ReadString("Install", "FolderName", ""));
+
+    // Same length, same time: only a forgotten copy shows the new text.
+    ASSERT_TRUE(writeDated(path, "[Install]\r\nFolderName=two\r\n"));
+    ASSERT_EQ("one", ini.ReadString("Install", "FolderName", "")) << "the profile functions keep no copy here";
+
+    ini.Close();
+    EXPECT_EQ("two", ini.ReadString("Install", "FolderName", ""));
 }
 
 TEST_F(IniFileTest, SectionValuesKeepTheFirstOfARepeatedKeyAndDropEmptyValues) {
