@@ -323,3 +323,14 @@ void SaveFileBytes(const std::string& path, const std::string& bytes) {
     }
     if (written != bytes.size()) throw EInOutError("Write error in \"" + path + "\"", ERROR_DISK_FULL);
 }
+
+bool AppendFileBytes(const std::string& path, const std::string& bytes) {
+    ScopedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return false;
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return false;
+    if (written == bytes.size()) return true;
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+}

@@ -44,6 +44,9 @@ std::string LoadFileBytes(const std::string& path);
 // Writes the bytes over the file. Raises EInOutError "Cannot create file "<path>"" or "Write error in "<path>"",
 // with the Windows error of the failed call.
 void SaveFileBytes(const std::string& path, const std::string& bytes);
+// Appends the bytes at the end of the file, creating it when missing; the file is open only
+// during the call. False, with the reason as the thread's last error, when they could not be.
+bool AppendFileBytes(const std::string& path, const std::string& bytes);
 
 // Date and time: a TDateTime counts days since 30 December 1899, the time as the fraction.
 using TDateTime = double;

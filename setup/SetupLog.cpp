@@ -2,7 +2,6 @@
 #include "frmMainSetup.h"
 #include "MyLib.h"
 #include "SysUtils.h"
-#include "Win32Handles.h"
 #include <windows.h>
 #include <exception>
 
@@ -37,25 +36,12 @@ const DefaultMessage kDefaultMessages[] = {
     {14, "Installation ended with error"},
 };
 
-// Appends the bytes at the end of the file, creating it when missing.
-bool AppendToFile(const std::string& path, const std::string& bytes) {
-    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) return false;
-    LARGE_INTEGER zero = {};
-    if (!SetFilePointerEx(file.Get(), zero, nullptr, FILE_END)) return false;
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-        return false;
-    return written == bytes.size();
-}
-
 }  // namespace
 
 void TMainSetupDlg::WriteLog(const std::string& text) {
     bool written = false;
     try {
-        written = AppendToFile(LogFile, NowToStr() + ": " + text + "\r\n");
+        written = AppendFileBytes(LogFile, NowToStr() + ": " + text + "\r\n");
     } catch (...) {
     }
     if (written || !ReportLogError) return;

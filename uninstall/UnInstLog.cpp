@@ -2,7 +2,6 @@
 #include "frmUnInst.h"
 #include "Exception.h"
 #include "MyLib.h"
-#include "Win32Handles.h"
 
 namespace {
 
@@ -65,14 +64,10 @@ std::string TUnInstMainDlg::GetMsg(int number) {
 
 // One line, the file opened and closed for it. A failure passes to the caller.
 void TUnInstMainDlg::WriteLog(const std::string& text) {
-    ScopedHandle file(CreateFileA(LogFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) throw EInOutError(InOutErrorText(GetLastError()));
-    std::string line = NowToStr() + ": " + text + "\r\n";
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
-        throw EInOutError(InOutErrorText(GetLastError()));
-    if (written != line.size()) throw EInOutError(InOutErrorText(ERROR_DISK_FULL));
+    if (!AppendFileBytes(LogFile, NowToStr() + ": " + text + "\r\n")) {
+        DWORD error = GetLastError();
+        throw EInOutError(InOutErrorText(error), error);
+    }
 }
 
 // The error code is taken before the first line is written, which makes system calls itself.
