@@ -185,6 +185,30 @@ def peak_memory(figures, sizes):
                                              "at most" if kit["peak"] <= nsis["peak"] else "above"), ""]
 
 
+def what_bounds_the_kit():
+    """What the design fixes in the kit's figures, whatever the run."""
+    return [
+        "## What bounds the kit's figures",
+        "",
+        "- Removal: for each file the uninstaller writes two log lines, each by opening the log,",
+        "  appending the line and closing the log again, as the design asks, and deletes the file.",
+        "  Under Wine that is eight requests to the Wine server per file (three per log line, two for",
+        "  the deletion), where the NSIS uninstaller makes thirteen (two directory searches, an",
+        "  attribute query and the deletion); so the kit's cost per file cannot go much below 0.6",
+        "  times NSIS's. Within one run the rate is steady: the uninstaller's log shows about as many",
+        "  lines per second in its last thousand files as in its first. Between runs it follows the",
+        "  disk: how much of the payload that the preparation has just copied back the system is",
+        "  still writing out while the files are deleted again.",
+        "- Peak memory: Wine's profile functions parse the whole configuration file into memory when",
+        "  the setup first reads it, about 3 MiB for the 10,000 lines of the 5,000-file kit",
+        "  ([FilesInst] and [FilesUnInst]), while the process already holds about 20.6 MiB once COM is",
+        "  initialised and the window is made, both of which come before the reading. The setup lets",
+        "  the parsed copy go when its reading ends (about 22.6 MiB for the rest of the run); the peak",
+        "  falls within the reading.",
+        "",
+    ]
+
+
 def program_sizes(results):
     sizes = load_sizes(results)
     if not sizes:
@@ -300,6 +324,7 @@ def main():
 
     lines += marginal_cost(figures, sizes)
     lines += peak_memory(figures, sizes)
+    lines += what_bounds_the_kit()
     lines += program_sizes(results)
     lines += reading_time(results)
 
