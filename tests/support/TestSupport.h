@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the unit and end-to-end tests share: scratch folders, files, answered message boxes.
 #include "Dialogs.h"
+#include "Picture.h"
 #include <windows.h>
 #include <deque>
 #include <functional>
@@ -35,6 +36,11 @@ std::vector<std::string> LogTexts(const std::string& logPath);
 
 // Polls the condition until it holds; false when the time-out came first.
 bool PollUntil(const std::function<bool()>& condition, DWORD timeoutMs = 30000);
+
+// A 2 x 2 bitmap file, 24 bits per pixel, every pixel of the one colour.
+std::string SolidBitmapFile(BYTE red, BYTE green, BYTE blue);
+// The colour at the centre of the picture drawn stretched over a 16 x 16 white canvas.
+COLORREF CentreAfterDraw(const Picture& picture);
 
 // Path of a built fixture program or dll (tests/fixtures in the build folder).
 std::string FixturePath(const std::string& fileName);

@@ -4,43 +4,8 @@
 #include "Picture.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
-#include <cstdint>
 
 namespace {
-
-void PutLE(std::string& bytes, uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A 2 x 2 bitmap, 24 bits per pixel, every pixel of the one colour.
-std::string SolidBmp(BYTE red, BYTE green, BYTE blue) {
-    const uint32_t rowSize = 8;  // 2 pixels of 3 bytes, padded to 4
-    const uint32_t pixelBytes = rowSize * 2;
-    std::string bmp = "BM";
-    PutLE(bmp, 14 + 40 + pixelBytes, 4);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, 14 + 40, 4);
-    PutLE(bmp, 40, 4);  // BITMAPINFOHEADER
-    PutLE(bmp, 2, 4);
-    PutLE(bmp, 2, 4);
-    PutLE(bmp, 1, 2);
-    PutLE(bmp, 24, 2);
-    PutLE(bmp, 0, 4);  // BI_RGB
-    PutLE(bmp, pixelBytes, 4);
-    PutLE(bmp, 2835, 4);
-    PutLE(bmp, 2835, 4);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, 0, 4);
-    for (int row = 0; row < 2; ++row) {
-        for (int pixel = 0; pixel < 2; ++pixel) {
-            bmp += static_cast<char>(blue);
-            bmp += static_cast<char>(green);
-            bmp += static_cast<char>(red);
-        }
-        bmp += std::string(2, '\0');
-    }
-    return bmp;
-}
 
 // An 8 x 8 pure red JPEG (baseline, made with ImageMagick).
 const unsigned char kRedJpeg[] = {
@@ -64,23 +29,6 @@ const unsigned char kRedJpeg[] = {
     0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3F, 0x00, 0x3A, 0x03, 0x15, 0x4D, 0xFF, 0xD9
 };
 
-// Draws the picture stretched over a 16 x 16 white canvas and returns the colour at its centre.
-COLORREF CentreAfterDraw(const Picture& picture) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP canvas = CreateCompatibleBitmap(screen, 16, 16);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, canvas);
-    RECT all = {0, 0, 16, 16};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    picture.Draw(dc, all);
-    COLORREF centre = GetPixel(dc, 8, 8);
-    SelectObject(dc, old);
-    DeleteObject(canvas);
-    DeleteDC(dc);
-    return centre;
-}
-
 // JPEG decoding may blur a pure colour slightly.
 bool IsReddish(COLORREF colour) { return GetRValue(colour) > 200 && GetGValue(colour) < 60 && GetBValue(colour) < 60; }
 
@@ -88,7 +36,7 @@ bool IsReddish(COLORREF colour) { return GetRValue(colour) > 200 && GetGValue(co
 
 TEST(Picture, LoadsABitmapAndDrawsItStretched) {
     ScratchDir dir;
-    WriteFileBytes(dir.File("blue.bmp"), SolidBmp(0, 0, 255));
+    WriteFileBytes(dir.File("blue.bmp"), SolidBitmapFile(0, 0, 255));
     Picture picture;
     EXPECT_TRUE(picture.Empty());
     picture.LoadFromFile(dir.File("blue.bmp"));
@@ -109,7 +57,7 @@ TEST(Picture, LoadsAJpegWhateverTheCaseOfItsExtension) {
 
 TEST(Picture, RefusesATextFileAndKeepsTheCurrentPicture) {
     ScratchDir dir;
-    WriteFileBytes(dir.File("green.bmp"), SolidBmp(0, 255, 0));
+    WriteFileBytes(dir.File("green.bmp"), SolidBitmapFile(0, 255, 0));
     WriteFileBytes(dir.File("notes.bmp"), "This is no picture at all.\r\n");
     WriteFileBytes(dir.File("notes.jpg"), "This is no picture at all.\r\n");
     Picture picture;
@@ -122,8 +70,8 @@ TEST(Picture, RefusesATextFileAndKeepsTheCurrentPicture) {
 
 TEST(Picture, RefusesAnUnknownExtensionEvenForAPicture) {
     ScratchDir dir;
-    WriteFileBytes(dir.File("blue.txt"), SolidBmp(0, 0, 255));
-    WriteFileBytes(dir.File("blue"), SolidBmp(0, 0, 255));
+    WriteFileBytes(dir.File("blue.txt"), SolidBitmapFile(0, 0, 255));
+    WriteFileBytes(dir.File("blue"), SolidBitmapFile(0, 0, 255));
     Picture picture;
     try {
         picture.LoadFromFile(dir.File("blue.txt"));

@@ -87,27 +87,6 @@ struct Startup {
     }
 };
 
-// A 2 x 2 pixel, 24-bit bitmap file.
-std::string TinyBitmap() {
-    const int rowBytes = 8;  // 2 pixels of 3 bytes, padded to 4
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + 2 * rowBytes;
-    info.biSize = sizeof(info);
-    info.biWidth = 2;
-    info.biHeight = 2;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    info.biSizeImage = 2 * rowBytes;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
-    bytes.append(2 * rowBytes, '\x7F');
-    return bytes;
-}
-
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() : unzip(kit.File("unzip")) {
@@ -210,7 +189,7 @@ TEST_F(StartupTest, ACompleteStartUpLogsEveryStepAndReachesTheTimer) {
              "[Files]\r\nWelcomeFile=Welcome.docx\r\nLogoFile=logo.bmp\r\nAgreementFile=EULA.txt\r\n");
     WriteUnzip("English_Messages.txt", "Messages\r\n1;\r\n2;\r\n3;\r\n4;\r\n5;\r\n6;No .NET here\r\n");
     WriteUnzip(kEnglishWelcome, "doc");
-    WriteUnzip("logo.bmp", TinyBitmap());
+    WriteUnzip("logo.bmp", SolidBitmapFile(0x7F, 0x7F, 0x7F));
     WriteUnzip("EULA.txt", "TERMS\r\nSecond line\r\n");
 
     Startup run = Run();

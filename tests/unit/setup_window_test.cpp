@@ -31,48 +31,6 @@ RECT ChildRect(HWND child) {
     return rect;
 }
 
-// A 2 x 2 bitmap file, 24 bits per pixel, every pixel of the one colour.
-std::string SolidBitmap(BYTE red, BYTE green, BYTE blue) {
-    const int rowBytes = 8;  // 2 pixels of 3 bytes, padded to 4
-    BITMAPFILEHEADER file = {};
-    BITMAPINFOHEADER info = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + 2 * rowBytes;
-    info.biSize = sizeof(info);
-    info.biWidth = 2;
-    info.biHeight = 2;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    info.biSizeImage = 2 * rowBytes;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
-    bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
-    const char pixel[] = {static_cast<char>(blue), static_cast<char>(green), static_cast<char>(red)};
-    for (int row = 0; row < 2; ++row) {
-        bytes.append(pixel, 3).append(pixel, 3);
-        bytes.append(2, '\0');
-    }
-    return bytes;
-}
-
-// The colour at the centre of the picture drawn stretched over a 16 x 16 white canvas.
-COLORREF CentreAfterDraw(const Picture& picture) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP canvas = CreateCompatibleBitmap(screen, 16, 16);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, canvas);
-    RECT all = {0, 0, 16, 16};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    picture.Draw(dc, all);
-    COLORREF centre = GetPixel(dc, 8, 8);
-    SelectObject(dc, old);
-    DeleteObject(canvas);
-    DeleteDC(dc);
-    return centre;
-}
-
 LOGFONTA FontOf(HWND hwnd) {
     LOGFONTA font = {};
     HFONT handle = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
@@ -273,7 +231,7 @@ TEST_F(SetupWindowTest, TheDefaultLogoIsDecodedWhenFirstPainted) {
 
 TEST_F(SetupWindowTest, ALogoFileLoadedBeforeAnyPaintReplacesTheDefaultLogo) {
     ScratchDir dir;
-    WriteFileBytes(dir.File("blue.bmp"), SolidBitmap(0, 0, 255));
+    WriteFileBytes(dir.File("blue.bmp"), SolidBitmapFile(0, 0, 255));
     dlg.LogoImage.GetPicture().LoadFromFile(dir.File("blue.bmp"));
     EXPECT_EQ(CentreAfterDraw(dlg.LogoImage.GetPicture()), RGB(0, 0, 255));
 }
