@@ -77,6 +77,7 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
 
+// The profile functions trim white space only, where Trim drops every control character.
 std::string TrimBlanks(const std::string& text) {
     size_t first = 0;
     size_t last = text.size();

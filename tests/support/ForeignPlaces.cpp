@@ -12,10 +12,7 @@ const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Unin
 const char* const kLinkNames[] = {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"};
 const char kOtherDisplayName[] = "Another program";
 
-std::string ParentFolder(const std::string& path) {
-    size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
+std::string ParentFolder(const std::string& path) { return ExcludeTrailingPathDelimiter(ExtractFilePath(path)); }
 
 // The names of the Uninstall key's subkeys, or of its values, sorted; none when it is missing.
 std::vector<std::string> UninstallKeyNames(bool values) {

@@ -25,11 +25,13 @@ inline bool WaitForFile(const std::string& path, DWORD timeoutMs = 30000) {
 }
 
 // Runs the test exe at that path with only the tests the filter names, the environment
-// variable set for it, and answers its exit code (0 when they passed); 0xFFFFFFFF when it
-// could not start or did not end within two minutes.
+// variable set for it and the further arguments written after the filter as given, and
+// answers its exit code (0 when they passed); 0xFFFFFFFF when it could not start or did not
+// end within two minutes.
 inline DWORD RunTestChild(const std::string& exe, const std::string& gtestFilter, const std::string& variable,
-                          const std::string& value) {
+                          const std::string& value, const std::string& moreArguments = "") {
     std::string commandLine = "\"" + exe + "\" --gtest_filter=" + gtestFilter;
+    if (!moreArguments.empty()) commandLine += " " + moreArguments;
     SetEnvironmentVariableA(variable.c_str(), value.c_str());
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
@@ -132,20 +134,16 @@ public:
 
     bool Started() const { return info_.hProcess != nullptr; }
 
-    // Whether its first module can be read the way the process list reads it.
+    // Whether its first module can be read the way the process list reads it; true when that
+    // cannot be tried, so that a test relying on the opposite does not pass unseen.
     bool ModuleListReadable() const {
         using EnumModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
         auto enumModules = FindFunction<EnumModulesFn>(GetModuleHandleA("kernel32.dll"), "K32EnumProcessModules");
-        HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, info_.dwProcessId);
-        if (!enumModules || !process) {
-            if (process) CloseHandle(process);
-            return false;
-        }
+        ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, info_.dwProcessId));
+        if (!enumModules || !process.IsValid()) return true;
         HMODULE first = nullptr;
         DWORD needed = 0;
-        BOOL readable = enumModules(process, &first, sizeof(first), &needed);
-        CloseHandle(process);
-        return readable != FALSE;
+        return enumModules(process.Get(), &first, sizeof(first), &needed) != FALSE;
     }
 
 private:

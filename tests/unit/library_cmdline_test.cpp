@@ -1,5 +1,6 @@
 // Command-line switches: the switch syntax on given argument lists, and the program's own
 // command line split into arguments (checked in child runs of this test exe).
+#include "LibraryTestHelpers.h"
 #include "MyLib.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
@@ -116,22 +117,9 @@ namespace {
 std::string ChildReportFor(const std::string& arguments) {
     ScratchDir dir;
     std::string reportPath = dir.File("report.txt");
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string commandLine =
-        std::string("\"") + exe + "\" --gtest_filter=CmdSwitchOwnArgs.ChildReport " + arguments;
-    SetEnvironmentVariableA("KIT_CMDLINE_CHILD_OUT", reportPath.c_str());
-    STARTUPINFOA si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                  nullptr, &si, &pi);
-    SetEnvironmentVariableA("KIT_CMDLINE_CHILD_OUT", nullptr);
-    if (!started) return "not started";
-    DWORD waited = WaitForSingleObject(pi.hProcess, 120000);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    if (waited != WAIT_OBJECT_0) return "did not end";
+    DWORD exitCode = kittest::RunTestChild(kittest::OwnExePath(), "CmdSwitchOwnArgs.ChildReport",
+                                           "KIT_CMDLINE_CHILD_OUT", reportPath, arguments);
+    if (exitCode == 0xFFFFFFFF) return "not started or did not end";
     return ReadFileBytes(reportPath);
 }
 
