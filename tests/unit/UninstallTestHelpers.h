@@ -148,22 +148,8 @@ public:
 
     // A visible top-level window of this process with that class; null when none.
     HWND FindTopWindow(const std::string& className) const {
-        struct Search {
-            DWORD processId;
-            std::string className;
-            HWND found;
-        } search = {processId_, className, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD processId = 0;
-                GetWindowThreadProcessId(window, &processId);
-                if (processId != s->processId || !IsWindowVisible(window) || ClassOf(window) != s->className)
-                    return TRUE;
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        WindowSearch search = {processId_, className, nullptr};
+        EnumWindows(MatchVisibleWindow, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
 
@@ -197,6 +183,21 @@ public:
     }
 
 private:
+    struct WindowSearch {
+        DWORD processId;
+        std::string className;
+        HWND found;
+    };
+    static BOOL CALLBACK MatchVisibleWindow(HWND window, LPARAM param) {
+        auto* search = reinterpret_cast<WindowSearch*>(param);
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        if (processId != search->processId || !IsWindowVisible(window) || ClassOf(window) != search->className)
+            return TRUE;
+        search->found = window;
+        return FALSE;
+    }
+
     std::string exe_;
     HANDLE process_ = nullptr;
     DWORD processId_ = 0;
