@@ -45,6 +45,10 @@ void GetProcessList(StringList* list);
 void ListProcessesToolhelp(StringList* list);
 void ListProcessesPsapi(StringList* list);
 bool IsProcessRunning(const std::string& exeFileName);
+// The session of a process, in the form of ProcessIdToSessionId; the process list asks it.
+// Tests set their own lookup; nullptr: the system's again.
+using ProcessSessionLookup = BOOL(WINAPI*)(DWORD processId, DWORD* sessionId);
+void SetProcessSessionLookup(ProcessSessionLookup lookup);
 void ShellOpenFile(const std::string& file, const std::string& params, std::string& errorText);
 // ShellOpenFile's error text for a ShellExecute result of 32 or less.
 std::string ShellOpenErrorText(int result);

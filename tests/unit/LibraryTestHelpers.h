@@ -156,6 +156,7 @@ public:
     SuspendedProgram& operator=(const SuspendedProgram&) = delete;
 
     bool Started() const { return info_.hProcess != nullptr; }
+    DWORD Id() const { return info_.dwProcessId; }
 
     // Whether its first module can be read the way the process list reads it; true when that
     // cannot be tried, so that a test relying on the opposite does not pass unseen.
