@@ -32,7 +32,8 @@ std::string ExtractQuoted(const std::string& text, int start);
 void SplitString(const std::string& text, char delimiter, StringList& list, bool upperCase);
 void StripNamesFromList(StringList& list);
 // True when the configured name, trimmed, names one folder of its own: not empty, no "\",
-// "/" or ":", not "." or "..", none of <>"|?* and no control character.
+// "/" or ":", not made of dots and blanks only, none of <>"|?* and no control character,
+// no device name (also with an extension, ASCII case) and no "~" followed by a digit.
 bool IsPlainFolderName(const std::string& name);
 
 // ---- Message boxes -------------------------------------------------------------------
