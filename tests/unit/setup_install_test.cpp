@@ -313,7 +313,7 @@ TEST_F(InstallationTest, EverythingOn) {
 
     // Add/Remove Programs
     EXPECT_EQ(ReadValue("DisplayName"), "Veridane Test");
-    EXPECT_EQ(ReadValue("UninstallString"), install + "\\Uninstall.exe");
+    EXPECT_EQ(ReadValue("UninstallString"), "\"" + install + "\\Uninstall.exe\"");
     EXPECT_EQ(ReadValue("NoModify"), "1");
     EXPECT_EQ(ReadValue("NoRepair"), "1");
 
@@ -415,7 +415,7 @@ TEST_F(InstallationTest, ASecondInstallationFindsTheFolderAndOverwritesTheValues
     EXPECT_EQ(std::count(log.begin(), log.end(), "  Folder exists: " + startMenu), 1);
     EXPECT_EQ(log.back(), "Add Remove Programs: " + uninstallKey);
     EXPECT_EQ(ReadValue("DisplayName"), "Veridane Test 2");
-    EXPECT_EQ(ReadValue("UninstallString"), dir.File("second") + "\\Uninstall.exe");
+    EXPECT_EQ(ReadValue("UninstallString"), "\"" + dir.File("second") + "\\Uninstall.exe\"");
     EXPECT_EQ(ReadValue("NoModify"), "1");
     EXPECT_EQ(ReadValue("NoRepair"), "1");
     EXPECT_TRUE(SameText(LinkTarget(startMenu + "\\UnInstall.lnk"), dir.File("second") + "\\UnInstall.exe"));
@@ -522,7 +522,7 @@ TEST_F(InstallationTest, PlainNamesWithBlanksDotsAndAccentsGetFolderShortcutsAnd
         EXPECT_TRUE(SameText(LinkTarget(folder + "\\UnInstall.lnk"), dlg.InstallDir + "\\UnInstall.exe"))
             << LinkTarget(folder + "\\UnInstall.lnk");
         EXPECT_EQ(ReadValueOf(key, "DisplayName"), "Veridane Test");
-        EXPECT_EQ(ReadValueOf(key, "UninstallString"), dlg.InstallDir + "\\Uninstall.exe");
+        EXPECT_EQ(ReadValueOf(key, "UninstallString"), "\"" + dlg.InstallDir + "\\Uninstall.exe\"");
         EXPECT_EQ(ReadValueOf(key, "NoModify"), "1");
         EXPECT_EQ(ReadValueOf(key, "NoRepair"), "1");
 
@@ -530,6 +530,48 @@ TEST_F(InstallationTest, PlainNamesWithBlanksDotsAndAccentsGetFolderShortcutsAnd
         Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
         EXPECT_EQ(foreign.Changes(), std::vector<std::string>());
     }
+}
+
+// Add/Remove Programs starts the value as a command line, CreateProcess without a program
+// name: unquoted, the blank in "<AppData>\<first word> Add-in\Uninstall.exe" would start
+// "<AppData>\<first word>.exe" first, a program that whoever can write AppData may put there.
+TEST_F(InstallationTest, TheUninstallStringStartsTheUninstallerAndNothingAtItsFirstBlank) {
+    const std::string firstWord = "KitArp" + std::to_string(GetCurrentProcessId());
+    dlg.AppDataDir = GetEnvVar("AppData");
+    dlg.FolderName = firstWord + " Add-in";
+    dlg.InstallDir = dlg.AppDataDir + "\\" + dlg.FolderName;
+    const std::string key = kUninstallKey + dlg.FolderName;
+    const std::string uninstaller = dlg.InstallDir + "\\Uninstall.exe";
+    const std::string planted = dlg.AppDataDir + "\\" + firstWord + ".exe";
+    struct Cleanup {
+        std::string installDir, key, planted;
+        ~Cleanup() {
+            RemoveTree(installDir);
+            Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
+            for (const char* record : {"", ".cmdline.txt", ".show.txt", ".cwd.txt", ".args.txt"})
+                DeleteFileA((planted + record).c_str());
+        }
+    } cleanup{dlg.InstallDir, key, planted};
+    ASSERT_TRUE(ForceDirectories(dlg.InstallDir));
+    kittest::CopyFixture("recorder.exe", uninstaller);
+    kittest::CopyFixture("recorder.exe", planted);
+
+    dlg.AddToAddRemovePrograms();
+    const std::string value = ReadValueOf(key, "UninstallString");
+    EXPECT_EQ(value, "\"" + uninstaller + "\"");
+
+    std::string commandLine = value;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &started))
+        << value << ": error " << GetLastError();
+    EXPECT_EQ(WaitForSingleObject(started.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    EXPECT_EQ(kittest::RecorderRuns(uninstaller).commandLines, std::vector<std::string>{value});
+    EXPECT_FALSE(PathExists(planted + ".args.txt")) << "the program at the path's first blank ran";
 }
 
 TEST_F(InstallationTest, MinimiseAllRestoresOnlyAShownWindow) {
