@@ -32,6 +32,41 @@ std::string MatchCommandWord(const std::string& value) {
     return std::string();
 }
 
+// One entry of a command section as the interpreter reads it: the value after the first "=",
+// its command word (empty when it starts with none) and the quoted arguments that the word
+// takes.
+struct ParsedCommand {
+    std::string value;
+    std::string word;
+    std::string firstArgument;
+    std::string secondArgument;
+};
+
+ParsedCommand ParseCommand(const std::string& entry) {
+    ParsedCommand command;
+    command.value = Trim(entry);
+    size_t equals = command.value.find('=');
+    if (equals != std::string::npos) command.value.erase(0, equals + 1);
+    if (StartsWithIgnoreCase(command.value, "silent")) return command;
+    command.word = MatchCommandWord(command.value);
+    if (command.word.empty()) return command;
+    std::string rest = Trim(command.value.substr(command.word.size()));
+    command.firstArgument = ExtractQuoted(rest, 1);
+    if (command.word == "copy" || command.word == "overwrite" || command.word == "rename") {
+        rest.erase(0, command.firstArgument.size() + 2);
+        command.secondArgument = ExtractQuoted(rest, 1);
+    }
+    return command;
+}
+
+// Whether a "copy" or "overwrite" entry installs a file of that name (ASCII case); a line
+// that merely mentions the name, such as the deletion of an old copy, installs nothing.
+bool InstallsFileNamed(const std::string& entry, const std::string& fileName) {
+    const ParsedCommand command = ParseCommand(entry);
+    const bool installs = command.word == "copy" || command.word == "overwrite";
+    return installs && SameText(ExtractFileName(command.firstArgument), fileName);
+}
+
 bool IsAlreadyThere(DWORD error) {
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
@@ -207,9 +242,8 @@ void TMainSetupDlg::InstallFiles() {
     StringList& entries = FilesInst ? *FilesInst : noEntries;
 
     auto IsInFilesInst = [&entries](const std::string& fileName) {
-        const std::string name = LowerCase(fileName);
         for (int i = 0; i < entries.Count(); ++i)
-            if (LowerCase(entries.Strings(i)).find(name) != std::string::npos) return true;
+            if (InstallsFileNamed(entries.Strings(i), fileName)) return true;
         return false;
     };
 

@@ -673,13 +673,31 @@ struct NamingCase {
     bool uninstallCopied;
 };
 
+// Only a "copy" or "overwrite" line whose first argument's file name is the file's name
+// (ASCII case) installs that file; a line that merely mentions the name does not. The
+// uninstaller's commands install it elsewhere, so that what lies in the install folder
+// afterwards is the fall-back copy's.
 const NamingCase kNamingCases[] = {
     {"NothingNamed", {"1=fileexists \"%AppData%\\x.txt\""}, true, true},
-    {"UninstallerDeletedInCapitals", {"1=delete \"%AppData%\\Veridane\\UNINSTALL.EXE\""}, true, false},
     {"ConfigurationOfAnotherName", {"1=copy \"VeridanSetup_Test.ini\" \"%AppData%\\Veridane\""}, true, true},
     {"ConfigurationInstalledByACommand", {"1=overwrite \"veridansetup.ini\" \"%AppData%\\Veridane\""}, false, true},
-    {"NamedInTheKeyOnly", {"Uninstall.exe=fileexists \"%AppData%\\x.txt\""}, true, false},
+    {"ConfigurationCopiedFromASubfolder", {"1=copy \"conf\\VeridanSetup.ini\" \"%AppData%\\Veridane\""}, false, true},
+    {"UninstallerCopiedInCapitals", {"1=COPY \"UNINSTALL.EXE\" \"%AppData%\\Other\""}, true, false},
+    {"UninstallerOverwrittenWithoutABlank", {"1=Overwrite\"Uninstall.exe\" \"%AppData%\\Other\""}, true, false},
+    {"BothInstalled",
+     {"1=copy \"VeridanSetup.ini\" \"%AppData%\\Veridane\"", "2=overwrite \"Uninstall.exe\" \"%AppData%\\Other\""},
+     false, false},
     {"NamedAfterTheRunStopped", {"1=bogus", "2=copy \"Uninstall.exe\" \"%AppData%\\Veridane\""}, true, false},
+    // Mentioned only: a deletion of an old copy, a key, a target folder, a rename, a longer name.
+    {"OldConfigurationDeleted", {"7=delete \"%AppData%\\Veridane\\VeridanSetup.ini.old\""}, true, true},
+    {"OldUninstallerDeleted", {"1=delete \"%AppData%\\Veridane\\Uninstall.exe.old\""}, true, true},
+    {"UninstallerDeletedInCapitals", {"1=delete \"%AppData%\\Veridane\\UNINSTALL.EXE\""}, true, true},
+    {"NamedInTheKeyOnly", {"Uninstall.exe=fileexists \"%AppData%\\x.txt\"", "VeridanSetup.ini=silent=0"}, true, true},
+    {"NamedInTheTargetFolderOnly", {"1=copy \"a.txt\" \"%AppData%\\Uninstall.exe\\VeridanSetup.ini\""}, true, true},
+    {"RenamedToTheName", {"1=rename \"%AppData%\\Veridane\\u.bak\" \"Uninstall.exe\""}, true, true},
+    {"ALongerNameCopied", {"1=copy \"VeridanSetup.ini.bak\" \"%AppData%\\Veridane\"",
+                           "2=overwrite \"MyUninstall.exe\" \"%AppData%\\Veridane\""}, true, true},
+    {"ExecutedOnly", {"1=exec \"%AppData%\\Veridane\\Uninstall.exe\""}, true, true},
 };
 
 class FilesInstNaming : public InstallFilesTest, public ::testing::WithParamInterface<NamingCase> {};
