@@ -250,15 +250,26 @@ void TMainSetupDlg::InstallFiles() {
     ExecuteFileCommands(entries, "FilesInst");
 
     // The two fall-back copies are no file commands: silent mode does not cover them.
-    auto CopyFailed = [this](const std::string& text) {
-        LogLastError(text);
+    auto RaiseFlag = [this]() {
         FileCommandsFlag = true;
         WriteLog("  FileCommandsFlag Raised");
+    };
+    auto CopyFailed = [this, &RaiseFlag](const std::string& text) {
+        LogLastError(text);
+        RaiseFlag();
+    };
+    // A name that is not one folder of its own makes the install folder another place, such
+    // as AppData itself or a folder above it: the setup puts none of its own files there.
+    const bool plainName = IsPlainFolderName(FolderName);
+    auto NotCopied = [this](const std::string& fileName) {
+        WriteLog("  " + fileName + " not copied: FolderName \"" + FolderName + "\" is not a plain folder name");
     };
 
     if (!IsInFilesInst("VeridanSetup.ini")) {
         const std::string target = InstallDir + "\\" + "VeridanSetup.ini";
-        if (CopyConfiguration(ConfigFile, ConfigFileBytes, target))
+        if (!plainName)
+            NotCopied("VeridanSetup.ini");
+        else if (CopyConfiguration(ConfigFile, ConfigFileBytes, target))
             WriteLog("  VeridanSetup.ini Copied (not in [FilesInst]): " + ConfigFile + " to " + target);
         else
             CopyFailed("Unable to copy VeridanSetup.ini to " + target);
@@ -267,9 +278,15 @@ void TMainSetupDlg::InstallFiles() {
     if (!IsInFilesInst("Uninstall.exe")) {
         const std::string source = UnZipFolder + "\\Uninstall.exe";
         const std::string target = InstallDir + "\\" + "Uninstall.exe";
-        if (CopyFileA(source.c_str(), target.c_str(), FALSE))
+        if (!plainName)
+            NotCopied("Uninstall.exe");
+        else if (CopyFileA(source.c_str(), target.c_str(), FALSE))
             WriteLog("  Uninstall.exe Copied (not in [FilesInst]): " + source + " to " + target);
         else
             CopyFailed("Unable to copy Uninstall.exe to " + target);
     }
+
+    // Without a folder of its own the product gets no Start-menu folder and no Add/Remove
+    // Programs entry either: the run is to end with the closing notice.
+    if (!plainName) RaiseFlag();
 }

@@ -10,6 +10,12 @@ void TMainSetupDlg::UpdateVrdIni() {
     try {
         const std::string path = AppDataDir + "\\" + FolderName + "\\Vrd.ini";
         WriteLog("Updating Inifile: " + path);
+        // A name that is not one folder of its own makes the path another product's file,
+        // or one in a folder above AppData.
+        if (!IsPlainFolderName(FolderName)) {
+            WriteLog("  Vrd.ini not updated: FolderName \"" + FolderName + "\" is not a plain folder name");
+            return;
+        }
         // Only a file that the file commands installed is written; it is never created here.
         if (FileExists(path)) {
             IniFile vrdIni(path);
