@@ -100,8 +100,15 @@ void TMainSetupDlg::InstallSQLiteODBCDriver() {
     }
 }
 
+// Word is started by the full path that the Word check found, never by its bare name, which
+// the shell would look for in the kit's folder and the current folder first. Without that
+// path the shell opens the document in the program registered for its type.
 void TMainSetupDlg::OpenWelcomeFile() {
     if (WelcomePath.empty() || !FileExists(WelcomePath)) return;
-    std::string errorText;
-    ShellOpenFile("Winword.exe", "\"" + WelcomePath + "\"", errorText);
+    if (!WordExePath.empty()) {
+        std::string errorText;
+        ShellOpenFile(WordExePath, "\"" + WelcomePath + "\"", errorText);
+        return;
+    }
+    ShellExecuteA(Handle(), "open", WelcomePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
