@@ -31,12 +31,23 @@ std::vector<std::string> SplitCommandLine(const char* line) {
     }
 }
 
-// The arguments after the program's own name.
-std::vector<std::string> ProgramArgs() {
-    std::vector<std::string> parts = SplitCommandLine(GetCommandLineA());
-    if (!parts.empty()) parts.erase(parts.begin());
-    return parts;
+// The end of the program's name, by the platform's rule: a quoted name ends at its closing
+// quote, an unquoted one at the first blank or tab, so a line that starts with a blank has
+// an empty name. What follows, directly or after blanks, is the first argument.
+const char* AfterProgramName(const char* line) {
+    const char* p = line;
+    if (*p == '"') {
+        ++p;
+        while (*p != '\0' && *p != '"') ++p;
+        if (*p == '"') ++p;
+        return p;
+    }
+    while (*p != '\0' && !IsBlank(*p)) ++p;
+    return p;
 }
+
+// The arguments after the program's own name.
+std::vector<std::string> ProgramArgs() { return SplitCommandLine(AfterProgramName(GetCommandLineA())); }
 
 std::vector<std::string> CurrentArgs() { return g_useGivenArgs ? g_givenArgs : ProgramArgs(); }
 

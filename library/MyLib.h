@@ -32,7 +32,8 @@ std::string ExtractQuoted(const std::string& text, int start);
 void SplitString(const std::string& text, char delimiter, StringList& list, bool upperCase);
 void StripNamesFromList(StringList& list);
 // True when the configured name, trimmed, names one folder of its own: not empty, no "\",
-// "/" or ":", not "." or "..", none of <>"|?* and no control character.
+// "/" or ":", not made of dots and blanks only, none of <>"|?* and no control character,
+// no device name (also with an extension, ASCII case) and no "~" followed by a digit.
 bool IsPlainFolderName(const std::string& name);
 
 // ---- Message boxes -------------------------------------------------------------------
@@ -45,6 +46,10 @@ void GetProcessList(StringList* list);
 void ListProcessesToolhelp(StringList* list);
 void ListProcessesPsapi(StringList* list);
 bool IsProcessRunning(const std::string& exeFileName);
+// The session of a process, in the form of ProcessIdToSessionId; the process list asks it.
+// Tests set their own lookup; nullptr: the system's again.
+using ProcessSessionLookup = BOOL(WINAPI*)(DWORD processId, DWORD* sessionId);
+void SetProcessSessionLookup(ProcessSessionLookup lookup);
 void ShellOpenFile(const std::string& file, const std::string& params, std::string& errorText);
 // ShellOpenFile's error text for a ShellExecute result of 32 or less.
 std::string ShellOpenErrorText(int result);

@@ -86,7 +86,21 @@ std::string ImagePath(DWORD processId) {
     return std::string(path, chars).substr(0, kModulePathChars - 1);
 }
 
+ProcessSessionLookup g_sessionLookup = nullptr;
+
+// Whether the process runs in the caller's own session; false when either session cannot
+// be read. A process of another session (another user's) that cannot be opened is none of
+// the caller's business.
+bool InOwnSession(DWORD processId) {
+    ProcessSessionLookup lookup = g_sessionLookup ? g_sessionLookup : ProcessIdToSessionId;
+    DWORD ownSession = 0;
+    DWORD itsSession = 0;
+    return lookup(GetCurrentProcessId(), &ownSession) && lookup(processId, &itsSession) && itsSession == ownSession;
+}
+
 }  // namespace
+
+void SetProcessSessionLookup(ProcessSessionLookup lookup) { g_sessionLookup = lookup; }
 
 void ListProcessesToolhelp(StringList* list) {
     if (!list) return;
@@ -113,7 +127,7 @@ void ListProcessesPsapi(StringList* list) {
     if (count > kMaxProcessIds) count = kMaxProcessIds;
     for (DWORD i = 0; i < count; ++i) {
         std::string path = FirstModulePath(api, ids[i]);
-        if (path.empty()) path = ImagePath(ids[i]);
+        if (path.empty() && InOwnSession(ids[i])) path = ImagePath(ids[i]);
         if (!path.empty()) list->Add(path);
     }
 }

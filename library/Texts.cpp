@@ -50,15 +50,46 @@ void StripNamesFromList(StringList& list) {
     }
 }
 
+namespace {
+
+// Windows drops the trailing dots and blanks of a path's last part, so such a name is no
+// part at all: "Programs\..." is "Programs".
+bool IsDotsAndBlanksOnly(const std::string& name) {
+    return name.find_first_not_of(". ") == std::string::npos;
+}
+
+// A device name, also with an extension ("com1.txt"), names the device wherever it stands.
+bool IsDeviceName(const std::string& name) {
+    static const char* const devices[] = {
+        "CON",  "PRN",  "AUX",  "NUL",  "CONIN$", "CONOUT$",
+        "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",    "COM7", "COM8", "COM9",
+        "LPT1", "LPT2", "LPT3", "LPT4", "LPT5",   "LPT6",    "LPT7", "LPT8", "LPT9",
+    };
+    const std::string base = name.substr(0, name.find('.'));
+    for (const char* device : devices)
+        if (SameText(base, device)) return true;
+    return false;
+}
+
+// "~" and a digit form a short name ("VERIDA~1"), which may be the alias of another folder.
+bool HasShortNameMark(const std::string& name) {
+    for (size_t tilde = name.find('~'); tilde != std::string::npos; tilde = name.find('~', tilde + 1))
+        if (tilde + 1 < name.size() && name[tilde + 1] >= '0' && name[tilde + 1] <= '9') return true;
+    return false;
+}
+
+}  // namespace
+
 // A name that fails these tests, joined to a parent folder or key, would name the parent
-// itself, a place above or beside it, another drive, or a file name that Windows refuses.
+// itself, a place above or beside it, another drive, a device, another folder through its
+// short name, or a file name that Windows refuses.
 bool IsPlainFolderName(const std::string& name) {
     const std::string trimmed = Trim(name);
-    if (trimmed.empty() || trimmed == "." || trimmed == "..") return false;
+    if (trimmed.empty() || IsDotsAndBlanksOnly(trimmed)) return false;
     const std::string refused = "\\/:<>\"|?*";
     for (char c : trimmed) {
         if (static_cast<unsigned char>(c) < 32) return false;
         if (refused.find(c) != std::string::npos) return false;
     }
-    return true;
+    return !IsDeviceName(trimmed) && !HasShortNameMark(trimmed);
 }

@@ -68,6 +68,7 @@ bool TMainSetupDlg::CheckWordClosed() {
 }
 
 int TMainSetupDlg::GetWordBits() {
+    WordExePath.clear();
     if (WindowsBits <= 32) {
         WriteLog("MSWord Bits: Assuming 32 bit");
         return 32;
@@ -89,6 +90,9 @@ int TMainSetupDlg::GetWordBits() {
         return 32;
     }
     WriteLog("Winword.exe found at: " + exe);
+    // Word is later started by this path; a bare name found in the current folder is no
+    // finding of Word.
+    if (!folder.empty()) WordExePath = exe;
 
     DWORD kind = 0;
     if (!GetBinaryTypeA(exe.c_str(), &kind)) {

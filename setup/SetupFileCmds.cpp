@@ -32,6 +32,41 @@ std::string MatchCommandWord(const std::string& value) {
     return std::string();
 }
 
+// One entry of a command section as the interpreter reads it: the value after the first "=",
+// its command word (empty when it starts with none) and the quoted arguments that the word
+// takes.
+struct ParsedCommand {
+    std::string value;
+    std::string word;
+    std::string firstArgument;
+    std::string secondArgument;
+};
+
+ParsedCommand ParseCommand(const std::string& entry) {
+    ParsedCommand command;
+    command.value = Trim(entry);
+    size_t equals = command.value.find('=');
+    if (equals != std::string::npos) command.value.erase(0, equals + 1);
+    if (StartsWithIgnoreCase(command.value, "silent")) return command;
+    command.word = MatchCommandWord(command.value);
+    if (command.word.empty()) return command;
+    std::string rest = Trim(command.value.substr(command.word.size()));
+    command.firstArgument = ExtractQuoted(rest, 1);
+    if (command.word == "copy" || command.word == "overwrite" || command.word == "rename") {
+        rest.erase(0, command.firstArgument.size() + 2);
+        command.secondArgument = ExtractQuoted(rest, 1);
+    }
+    return command;
+}
+
+// Whether a "copy" or "overwrite" entry installs a file of that name (ASCII case); a line
+// that merely mentions the name, such as the deletion of an old copy, installs nothing.
+bool InstallsFileNamed(const std::string& entry, const std::string& fileName) {
+    const ParsedCommand command = ParseCommand(entry);
+    const bool installs = command.word == "copy" || command.word == "overwrite";
+    return installs && SameText(ExtractFileName(command.firstArgument), fileName);
+}
+
 bool IsAlreadyThere(DWORD error) {
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
@@ -207,24 +242,34 @@ void TMainSetupDlg::InstallFiles() {
     StringList& entries = FilesInst ? *FilesInst : noEntries;
 
     auto IsInFilesInst = [&entries](const std::string& fileName) {
-        const std::string name = LowerCase(fileName);
         for (int i = 0; i < entries.Count(); ++i)
-            if (LowerCase(entries.Strings(i)).find(name) != std::string::npos) return true;
+            if (InstallsFileNamed(entries.Strings(i), fileName)) return true;
         return false;
     };
 
     ExecuteFileCommands(entries, "FilesInst");
 
     // The two fall-back copies are no file commands: silent mode does not cover them.
-    auto CopyFailed = [this](const std::string& text) {
-        LogLastError(text);
+    auto RaiseFlag = [this]() {
         FileCommandsFlag = true;
         WriteLog("  FileCommandsFlag Raised");
+    };
+    auto CopyFailed = [this, &RaiseFlag](const std::string& text) {
+        LogLastError(text);
+        RaiseFlag();
+    };
+    // A name that is not one folder of its own makes the install folder another place, such
+    // as AppData itself or a folder above it: the setup puts none of its own files there.
+    const bool plainName = IsPlainFolderName(FolderName);
+    auto NotCopied = [this](const std::string& fileName) {
+        WriteLog("  " + fileName + " not copied: FolderName \"" + FolderName + "\" is not a plain folder name");
     };
 
     if (!IsInFilesInst("VeridanSetup.ini")) {
         const std::string target = InstallDir + "\\" + "VeridanSetup.ini";
-        if (CopyConfiguration(ConfigFile, ConfigFileBytes, target))
+        if (!plainName)
+            NotCopied("VeridanSetup.ini");
+        else if (CopyConfiguration(ConfigFile, ConfigFileBytes, target))
             WriteLog("  VeridanSetup.ini Copied (not in [FilesInst]): " + ConfigFile + " to " + target);
         else
             CopyFailed("Unable to copy VeridanSetup.ini to " + target);
@@ -233,9 +278,15 @@ void TMainSetupDlg::InstallFiles() {
     if (!IsInFilesInst("Uninstall.exe")) {
         const std::string source = UnZipFolder + "\\Uninstall.exe";
         const std::string target = InstallDir + "\\" + "Uninstall.exe";
-        if (CopyFileA(source.c_str(), target.c_str(), FALSE))
+        if (!plainName)
+            NotCopied("Uninstall.exe");
+        else if (CopyFileA(source.c_str(), target.c_str(), FALSE))
             WriteLog("  Uninstall.exe Copied (not in [FilesInst]): " + source + " to " + target);
         else
             CopyFailed("Unable to copy Uninstall.exe to " + target);
     }
+
+    // Without a folder of its own the product gets no Start-menu folder and no Add/Remove
+    // Programs entry either: the run is to end with the closing notice.
+    if (!plainName) RaiseFlag();
 }

@@ -171,7 +171,9 @@ void TMainSetupDlg::AddToAddRemovePrograms() {
         registry.SetRootKey(HKEY_LOCAL_MACHINE);
         if (registry.OpenKey(keyPath, true)) {
             registry.WriteString("DisplayName", DisplayName);
-            registry.WriteString("UninstallString", InstallDir + "\\" + "Uninstall.exe");
+            // Quoted: Add/Remove Programs starts the value as a command line, and a blank in
+            // the path would make the part before it a program of its own.
+            registry.WriteString("UninstallString", "\"" + InstallDir + "\\" + "Uninstall.exe\"");
             registry.WriteInteger("NoModify", 1);
             registry.WriteInteger("NoRepair", 1);
         }

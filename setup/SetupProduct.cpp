@@ -10,6 +10,12 @@ void TMainSetupDlg::UpdateVrdIni() {
     try {
         const std::string path = AppDataDir + "\\" + FolderName + "\\Vrd.ini";
         WriteLog("Updating Inifile: " + path);
+        // A name that is not one folder of its own makes the path another product's file,
+        // or one in a folder above AppData.
+        if (!IsPlainFolderName(FolderName)) {
+            WriteLog("  Vrd.ini not updated: FolderName \"" + FolderName + "\" is not a plain folder name");
+            return;
+        }
         // Only a file that the file commands installed is written; it is never created here.
         if (FileExists(path)) {
             IniFile vrdIni(path);
@@ -94,8 +100,15 @@ void TMainSetupDlg::InstallSQLiteODBCDriver() {
     }
 }
 
+// Word is started by the full path that the Word check found, never by its bare name, which
+// the shell would look for in the kit's folder and the current folder first. Without that
+// path the shell opens the document in the program registered for its type.
 void TMainSetupDlg::OpenWelcomeFile() {
     if (WelcomePath.empty() || !FileExists(WelcomePath)) return;
-    std::string errorText;
-    ShellOpenFile("Winword.exe", "\"" + WelcomePath + "\"", errorText);
+    if (!WordExePath.empty()) {
+        std::string errorText;
+        ShellOpenFile(WordExePath, "\"" + WelcomePath + "\"", errorText);
+        return;
+    }
+    ShellExecuteA(Handle(), "open", WelcomePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

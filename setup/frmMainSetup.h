@@ -62,6 +62,9 @@ public:
     StringList* LanguagesInterface = nullptr;
     int WindowsBits = 0;
     int WordBits = 0;
+    // The full path of the Winword.exe that App Paths names, when the Word check found it
+    // there; empty otherwise. The welcome document is opened in it.
+    std::string WordExePath;
     std::string WinDir;
     std::string System32Dir;
     std::string AppDataDir;

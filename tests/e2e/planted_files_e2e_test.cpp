@@ -4,7 +4,9 @@
 // named like those the programs load by name, lying beside the program, must stay unused.
 // Wine prefers its own psapi whatever lies beside a program; WineDllOverride lets it load the
 // stand-in the way Windows would. mscomctl.ocx Wine does not have, so none is needed for it.
-// KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths.
+// The welcome document, too, is opened by no program that a bare name would find there.
+// KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths, and
+// associates a document type.
 #include "E2eKit.h"
 #include <gtest/gtest.h>
 
@@ -20,6 +22,80 @@ void CopyFixture(const std::string& fixture, const std::string& path) {
 void PlantLibrary(const std::string& path) { CopyFixture("nocomserver.dll", path); }
 
 std::vector<std::string> Loads(const std::string& library) { return FileLines(library + ".loaded.txt"); }
+
+// A stand-in program planted at a path; should it run after all, it is stopped at the end
+// (the Word stand-in runs until told to stop).
+class PlantedProgram {
+public:
+    PlantedProgram(const std::string& fixture, const std::string& path) : path_(path) { CopyFixture(fixture, path); }
+    ~PlantedProgram() {
+        auto running = [this] {
+            std::vector<DWORD> ids;
+            for (DWORD id : ProcessIds(LastPart()))
+                if (Lowered(ProcessImagePath(id)) == Lowered(path_)) ids.push_back(id);
+            return ids;
+        };
+        drv::WaitFor([&] {
+            if (running().empty()) return true;
+            WriteFileBytes(path_ + ".stop", "stop");
+            return false;
+        }, 15000);
+        for (DWORD id : running()) {
+            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+            if (!process) continue;
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, drv::kDeadlineMs);
+            CloseHandle(process);
+        }
+    }
+    PlantedProgram(const PlantedProgram&) = delete;
+    PlantedProgram& operator=(const PlantedProgram&) = delete;
+
+    // Each stand-in records its start in "<path>.args.txt".
+    bool Ran() const { return FileHere(path_ + ".args.txt"); }
+
+private:
+    std::string LastPart() const { return path_.substr(path_.rfind('\\') + 1); }
+    std::string path_;
+};
+
+// Documents of that extension open in the program given while the object lives. The shell
+// reads the machine's classes, in the registry view of the program that asks, so both views
+// get them; they are put back in the opposite order, in case the two views are one.
+class DocumentAssociation {
+public:
+    DocumentAssociation(const std::string& extension, const std::string& program) {
+        const std::string progId = "KitE2E.Document." + std::to_string(GetCurrentProcessId());
+        for (REGSAM view : {kView32, kView64}) {
+            keys_.push_back(std::make_unique<TempRegKey>(HKEY_LOCAL_MACHINE, "Software\\Classes\\" + extension, view));
+            keys_.back()->SetString("", progId);
+            keys_.push_back(std::make_unique<TempRegKey>(
+                HKEY_LOCAL_MACHINE, "Software\\Classes\\" + progId + "\\shell\\open\\command", view));
+            keys_.back()->SetString("", "\"" + program + "\" \"%1\"");
+        }
+    }
+    ~DocumentAssociation() {
+        while (!keys_.empty()) keys_.pop_back();
+    }
+    DocumentAssociation(const DocumentAssociation&) = delete;
+    DocumentAssociation& operator=(const DocumentAssociation&) = delete;
+
+private:
+    std::vector<std::unique_ptr<TempRegKey>> keys_;
+};
+
+// Installs the kit with the setup started from the folder given, as a user starts it from
+// wherever the kit was unpacked.
+void InstallFrom(const ScratchKit& kit, const std::string& startFolder) {
+    drv::Process setup;
+    SetupWindow window;
+    ASSERT_TRUE(setup.Start(kit.SetupExe(), kit.SetupArgs(), startFolder));
+    ASSERT_TRUE(drv::WaitFor([&] { return window.Find(setup.Id()) && drv::IsShown(window.accept); }))
+        << "the agreement step never came";
+    bool ok = false;
+    AcceptAndInstall(setup, window, ok);
+    ASSERT_TRUE(ok);
+}
 
 }  // namespace
 
@@ -82,4 +158,46 @@ TEST(PlantedFiles, TheUninstallerDoesNotLoadAPsapiDllBesideIt) {
 
     EXPECT_NE(IndexOf(LogTexts(installed.File("Uninstall.log")), "winword.exe not found in processes"), -1);
     EXPECT_TRUE(Loads(psapi).empty()) << "the planted PSAPI.dll was loaded";
+}
+
+// A Winword.exe where the kit was unpacked, or in the folder the setup was started from, is
+// none of Word's: the welcome document goes to the Word that the check found through App Paths.
+TEST(PlantedFiles, TheWelcomeDocumentOpensInTheWordThatTheCheckFound) {
+    ScratchKit kit("planted-word");
+    ScratchDir startFolder;
+    PlantedProgram inKit("winword.exe", kit.Dir() + "\\Winword.exe");
+    PlantedProgram inStartFolder("winword.exe", startFolder.File("Winword.exe"));
+    InstallFrom(kit, startFolder.Path());
+
+    ASSERT_TRUE(drv::WaitFor([&] { return !kit.WordArgs().empty() || inKit.Ran() || inStartFolder.Ran(); }))
+        << "no Word was started";
+    EXPECT_EQ(kit.WordArgs(), std::vector<std::string>{"\"" + kit.Dir() + "\\English_Welcome.docx\""});
+    EXPECT_FALSE(inKit.Ran()) << "the Winword.exe in the kit folder ran";
+    EXPECT_FALSE(inStartFolder.Ran()) << "the Winword.exe in the start folder ran";
+}
+
+// Without an App Paths entry the check finds no Word by its path (the Winword.exe in the
+// start folder is no finding): the document itself goes to the shell, which opens it, shown
+// normally, in the program registered for its extension.
+TEST(PlantedFiles, WithoutAppPathsTheDocumentOpensInTheProgramRegisteredForIt) {
+    ScratchKit kit("planted-noapppaths");
+    kit.SetWordVersion(16, false);
+    ScratchDir viewerFolder;
+    const std::string viewer = viewerFolder.File("viewer.exe");
+    CopyFixture("recorder.exe", viewer);
+    DocumentAssociation documents(".docx", viewer);
+    ScratchDir startFolder;
+    PlantedProgram inKit("winword.exe", kit.Dir() + "\\Winword.exe");
+    PlantedProgram inStartFolder("winword.exe", startFolder.File("Winword.exe"));
+    InstallFrom(kit, startFolder.Path());
+
+    std::vector<std::string> log = kit.Log();
+    EXPECT_NE(IndexOfPrefix(log, "Winword not found in Registry: "), -1);
+    ASSERT_TRUE(drv::WaitFor([&] { return FileHere(viewer + ".args.txt") || inKit.Ran() || inStartFolder.Ran(); }))
+        << "the document was not opened";
+    EXPECT_EQ(FileLines(viewer + ".args.txt"), std::vector<std::string>{"\"" + kit.Dir() + "\\English_Welcome.docx\""});
+    EXPECT_EQ(FileLines(viewer + ".show.txt"), std::vector<std::string>{std::to_string(SW_SHOWNORMAL)});
+    EXPECT_FALSE(inKit.Ran()) << "the Winword.exe in the kit folder ran";
+    EXPECT_FALSE(inStartFolder.Ran()) << "the Winword.exe in the start folder ran";
+    EXPECT_TRUE(kit.WordArgs().empty()) << "Word was started by a name";
 }

@@ -112,7 +112,7 @@ TEST(SetupInstall, AttendedInstallFromAgreementToWelcomeDocument) {
     // The Add/Remove Programs entry and the Start-menu folder.
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kit.UninstallKey(), "DisplayName"), "Veridane Demo");
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kit.UninstallKey(), "UninstallString"),
-              kit.InstallDir() + "\\Uninstall.exe");
+              "\"" + kit.InstallDir() + "\\Uninstall.exe\"");
     EXPECT_EQ(RegDword(HKEY_LOCAL_MACHINE, kit.UninstallKey(), "NoModify"), 1);
     EXPECT_EQ(RegDword(HKEY_LOCAL_MACHINE, kit.UninstallKey(), "NoRepair"), 1);
     ExpectShortcut(kit, "Welcome.lnk", "English_Welcome.docx");

@@ -55,6 +55,8 @@ const std::vector<FolderNameCase>& FolderNameCases() {
         {"", false},    {" ", false},   {"\\", false},     {"\\\\", false},         {" \\ ", false},
         {".", false},   {"..", false},  {"..\\..", false}, {"..\\Programs", false}, {"Nope\\..", false},
         {"a\\b", false}, {"C:", false}, {"x/y", false},    {"a*b", false},
+        {"...", false}, {". .", false}, {" .. . ", false}, {"CON", false},  {"com1.txt", false},
+        {"NUL", false}, {"LPT9", false}, {"CONIN$", false}, {"VERIDA~1", false},
         {"Veridane Add-in", true},      {"V\xE9" "rid 2.0", true},
     };
     return cases;

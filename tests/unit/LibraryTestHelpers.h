@@ -24,6 +24,29 @@ inline bool WaitForFile(const std::string& path, DWORD timeoutMs = 30000) {
     return PollUntil([&] { return PathExists(path); }, timeoutMs);
 }
 
+namespace detail {
+
+// Starts the program (found by the command line's first part when none is given) with the
+// environment variable set for it and waits for it as RunTestChild says.
+inline DWORD RunChildAndWait(const char* program, std::string commandLine, const std::string& variable,
+                             const std::string& value) {
+    SetEnvironmentVariableA(variable.c_str(), value.c_str());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child{};
+    BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &child);
+    SetEnvironmentVariableA(variable.c_str(), nullptr);
+    if (!started) return 0xFFFFFFFF;
+    DWORD exitCode = 0xFFFFFFFF;
+    if (WaitForSingleObject(child.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(child.hProcess, &exitCode);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    return exitCode;
+}
+
+}  // namespace detail
+
 // Runs the test exe at that path with only the tests the filter names, the environment
 // variable set for it and the further arguments written after the filter as given, and
 // answers its exit code (0 when they passed); 0xFFFFFFFF when it could not start or did not
@@ -32,18 +55,18 @@ inline DWORD RunTestChild(const std::string& exe, const std::string& gtestFilter
                           const std::string& value, const std::string& moreArguments = "") {
     std::string commandLine = "\"" + exe + "\" --gtest_filter=" + gtestFilter;
     if (!moreArguments.empty()) commandLine += " " + moreArguments;
-    SetEnvironmentVariableA(variable.c_str(), value.c_str());
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION child{};
-    BOOL started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &child);
-    SetEnvironmentVariableA(variable.c_str(), nullptr);
-    if (!started) return 0xFFFFFFFF;
-    DWORD exitCode = 0xFFFFFFFF;
-    if (WaitForSingleObject(child.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(child.hProcess, &exitCode);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
+    return detail::RunChildAndWait(nullptr, commandLine, variable, value);
+}
+
+// The same with the child's whole command line as given, as a launcher may write it: the
+// program's name in it need not be the exe's path, or may be missing. The filter reaches the
+// child through the environment (GTEST_FILTER).
+inline DWORD RunTestChildWithCommandLine(const std::string& exe, const std::string& gtestFilter,
+                                         const std::string& variable, const std::string& value,
+                                         const std::string& commandLine) {
+    SetEnvironmentVariableA("GTEST_FILTER", gtestFilter.c_str());
+    DWORD exitCode = detail::RunChildAndWait(exe.c_str(), commandLine, variable, value);
+    SetEnvironmentVariableA("GTEST_FILTER", nullptr);
     return exitCode;
 }
 
@@ -133,6 +156,7 @@ public:
     SuspendedProgram& operator=(const SuspendedProgram&) = delete;
 
     bool Started() const { return info_.hProcess != nullptr; }
+    DWORD Id() const { return info_.dwProcessId; }
 
     // Whether its first module can be read the way the process list reads it; true when that
     // cannot be tried, so that a test relying on the opposite does not pass unseen.

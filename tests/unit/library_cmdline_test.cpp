@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shellapi.h>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -22,6 +23,14 @@ public:
 private:
     StringList list_;
 };
+
+std::string AnsiText(const wchar_t* wide) {
+    int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return std::string();
+    std::string text(size - 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, &text[0], size, nullptr, nullptr);
+    return text;
+}
 
 struct SwitchCase {
     std::vector<std::string> args;
@@ -108,6 +117,13 @@ TEST(CmdSwitchOwnArgs, ChildReport) {
                          std::to_string(FindCmdSwitch("Zorvek")) + "|" +
                          std::to_string(FindCmdSwitch("Missing"));
     WriteFileBytes(out, report);
+    // The platform's own split of the same line: the program's name and the first argument.
+    int count = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::string platform;
+    for (int i = 0; i < 2; ++i) platform += (i < count ? AnsiText(argv[i]) : "<none>") + "\r\n";
+    LocalFree(argv);
+    WriteFileBytes(std::string(out) + ".platform.txt", platform);
 }
 
 namespace {
@@ -155,6 +171,60 @@ TEST_P(OwnCommandLine, SplitAsTheSwitchSyntaxSays) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, OwnCommandLine, testing::ValuesIn(kCommandLines),
                          [](const testing::TestParamInfo<CommandLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
+struct ChildRun {
+    std::string report;
+    std::vector<std::string> platform;   // the platform's program name and first argument
+};
+
+// Runs this exe as the child above with the whole command line as given.
+ChildRun ChildRunWith(const std::string& commandLine) {
+    ScratchDir dir;
+    std::string reportPath = dir.File("report.txt");
+    DWORD exitCode = kittest::RunTestChildWithCommandLine(kittest::OwnExePath(), "CmdSwitchOwnArgs.ChildReport",
+                                                          "KIT_CMDLINE_CHILD_OUT", reportPath, commandLine);
+    if (exitCode == 0xFFFFFFFF) return {"not started or did not end", {}};
+    return {ReadFileBytes(reportPath), FileLines(reportPath + ".platform.txt")};
+}
+
+struct ProgramNameCase {
+    const char* name;
+    const char* commandLine;     // the whole line, as a launcher writes it
+    const char* programName;     // as the platform splits the line
+    const char* firstArgument;   // as the platform splits the line
+    const char* report;          // as for kCommandLines
+};
+
+void PrintTo(const ProgramNameCase& c, std::ostream* os) { *os << c.commandLine; }
+
+// A quoted program name ends at its closing quote, an unquoted one at the first blank or
+// tab; a line that starts with a blank has an empty name. What follows the name, directly
+// or after blanks, is the first argument.
+const ProgramNameCase kProgramNames[] = {
+    {"ALeadingBlankLeavesTheNameEmpty", " \"/UnZipFolder=C:\\Kit\" /Zorvek", "", "/UnZipFolder=C:\\Kit",
+     "1|C:\\Kit|2|0"},
+    {"AQuotedNameEndsAtItsClosingQuote", "\"x.exe\"/UnZipFolder=C:\\Kit", "x.exe", "/UnZipFolder=C:\\Kit",
+     "1|C:\\Kit|0|0"},
+    {"ATabEndsAnUnquotedName", "x.exe\t/Zorvek", "x.exe", "/Zorvek", "0||1|0"},
+};
+
+class ProgramName : public testing::TestWithParam<ProgramNameCase> {};
+
+}  // namespace
+
+TEST_P(ProgramName, EndsWhereThePlatformEndsIt) {
+    const ProgramNameCase& c = GetParam();
+    ChildRun run = ChildRunWith(c.commandLine);
+    EXPECT_EQ(run.platform, (std::vector<std::string>{c.programName, c.firstArgument})) << "the platform's split";
+    EXPECT_EQ(run.report, c.report) << "the first argument is the platform's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ProgramName, testing::ValuesIn(kProgramNames),
+                         [](const testing::TestParamInfo<ProgramNameCase>& info) {
                              return std::string(info.param.name);
                          });
 

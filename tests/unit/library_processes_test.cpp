@@ -117,6 +117,72 @@ TEST(IsProcessRunning, SeesAProgramWhoseModuleListCannotBeRead) {
     EXPECT_GE(IndexOf(list, exe), 0) << "listed by its full path";
 }
 
+// Wine cannot make another session: the session lookup is faked. A program whose module
+// list cannot be read is listed by its image name only when it runs in the caller's own
+// session; another user's Word must not keep this user in the "close Word" loop.
+namespace {
+
+DWORD g_otherProcess = 0;      // the process the fake lookups below speak of
+const DWORD kOwnSession = 1;
+
+BOOL WINAPI OtherSession(DWORD processId, DWORD* session) {
+    *session = processId == g_otherProcess ? kOwnSession + 1 : kOwnSession;
+    return TRUE;
+}
+
+BOOL WINAPI SessionUnreadable(DWORD processId, DWORD* session) {
+    if (processId == g_otherProcess) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    *session = kOwnSession;
+    return TRUE;
+}
+
+BOOL WINAPI OwnSession(DWORD, DWORD* session) {
+    *session = kOwnSession;
+    return TRUE;
+}
+
+// Gives the process list a session lookup while it lives.
+class GivenSessionLookup {
+public:
+    explicit GivenSessionLookup(ProcessSessionLookup lookup) { SetProcessSessionLookup(lookup); }
+    ~GivenSessionLookup() { SetProcessSessionLookup(nullptr); }
+    GivenSessionLookup(const GivenSessionLookup&) = delete;
+    GivenSessionLookup& operator=(const GivenSessionLookup&) = delete;
+};
+
+}  // namespace
+
+TEST(IsProcessRunning, AnUnreadableProgramCountsOnlyInTheOwnSession) {
+    ScratchDir dir;
+    std::string exe = dir.File("winword.exe");
+    CopyFixture("waiter.exe", exe);
+    SuspendedProgram word(exe);
+    ASSERT_TRUE(word.Started());
+    ASSERT_FALSE(word.ModuleListReadable()) << "the case this test is about";
+    g_otherProcess = word.Id();
+
+    const struct {
+        const char* name;
+        ProcessSessionLookup lookup;
+        bool listed;
+    } cases[] = {
+        {"another session", OtherSession, false},
+        {"a session that cannot be read", SessionUnreadable, false},
+        {"the own session", OwnSession, true},
+    };
+    for (const auto& c : cases) {
+        GivenSessionLookup given(c.lookup);
+        StringList list;
+        ListProcessesPsapi(&list);
+        EXPECT_EQ(IndexOf(list, exe) >= 0, c.listed) << c.name;
+        EXPECT_EQ(IsProcessRunning("winword.exe"), c.listed) << c.name;
+        EXPECT_GE(IndexOf(list, OwnExePath()), 0) << c.name;
+    }
+}
+
 TEST(IsProcessRunning, OwnProgramAndNothingForEmptyOrUnknownNames) {
     EXPECT_TRUE(IsProcessRunning(ExtractFileName(OwnExePath())));
     EXPECT_FALSE(IsProcessRunning(""));

@@ -211,6 +211,33 @@ TEST_F(ChecksTest, APathValueThatIsNoStringRaises) {
     EXPECT_THROW(dlg.GetWordBits(), std::exception);
 }
 
+// The welcome document is opened in the Word found here, so only a Winword.exe that App
+// Paths names is kept, by its full path; one in the current folder is no finding.
+TEST_F(ChecksTest, OnlyAWordThatAppPathsNamesIsKeptByItsFullPath) {
+    const std::string word = dir.File("Winword.exe");
+    ASSERT_TRUE(CopyFileA(FixturePath("waiter.exe").c_str(), word.c_str(), FALSE));
+    const struct {
+        const char* name;
+        int windowsBits;
+        std::string appPathsFolder;   // empty: no App Paths entry
+        std::string kept;
+    } cases[] = {
+        {"App Paths names it", 64, dir.Path(), word},
+        {"App Paths names a folder without it", 64, dir.File("elsewhere"), ""},
+        {"only the current folder holds it", 64, "", ""},
+        {"32-bit Windows", 32, dir.Path(), ""},
+    };
+    kittest::CurrentFolder inTheFolder(dir.Path());
+    for (const auto& c : cases) {
+        DeleteKey(HKEY_LOCAL_MACHINE, kAppPaths);
+        if (!c.appPathsFolder.empty()) WriteString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", c.appPathsFolder);
+        dlg.WindowsBits = c.windowsBits;
+        dlg.WordExePath = "left over";
+        dlg.GetWordBits();
+        EXPECT_EQ(dlg.WordExePath, c.kept) << c.name;
+    }
+}
+
 // ---- Word version ---------------------------------------------------------------------
 
 std::string WordKey(const std::string& version) { return std::string(kOffice) + "\\" + version + "\\Word"; }

@@ -666,6 +666,48 @@ TEST_F(InstallFilesTest, MissingInstallFolderIsAFailure) {
     }
 }
 
+// A FolderName that is no folder of its own makes the install folder another place (AppData
+// itself, a folder above it, a device): the setup puts none of its own files there, and the
+// run is to end with the closing notice, whatever silent mode says. The packager's own
+// commands still run as written.
+TEST_F(InstallFilesTest, ANameThatIsNotPlainGetsNoFallBackCopiesAndRaisesTheFlag) {
+    Put("{U}\\a.txt", "packaged");
+    std::vector<std::string> entries = {"1=copy \"a.txt\" \"%AppData%\\Veridane\"", "2=silent=1"};
+    SetFilesInst(entries);
+    for (const char* name : {"", ".", "..", "..\\..", "...", "CON", "VERIDA~1"}) {
+        SCOPED_TRACE(std::string("FolderName \"") + name + "\"");
+        DeleteFileA(dlg.LogFile.c_str());
+        DeleteFileA((folders.appData + "\\Veridane\\a.txt").c_str());
+        dlg.FolderName = name;
+        dlg.InstallFiles();
+
+        const std::string refusal = std::string("FolderName \"") + name + "\" is not a plain folder name";
+        EXPECT_EQ(LogTexts(dlg.LogFile),
+                  Expected(entries, {"#1", "  File Copied: {U}\\a.txt to {A}\\Veridane\\a.txt", "#2",
+                                     "  VeridanSetup.ini not copied: " + refusal,
+                                     "  Uninstall.exe not copied: " + refusal, "  FileCommandsFlag Raised"}));
+        EXPECT_TRUE(dlg.FileCommandsFlag);
+        EXPECT_FALSE(PathExists(folders.install + "\\VeridanSetup.ini"));
+        EXPECT_FALSE(PathExists(folders.install + "\\Uninstall.exe"));
+    }
+}
+
+// The packager may install both files itself: nothing is skipped, the flag is raised all
+// the same, since the Start-menu folder and the Add/Remove Programs entry are not made.
+TEST_F(InstallFilesTest, ANameThatIsNotPlainRaisesTheFlagAlsoWhenTheCommandsInstallBoth) {
+    Put("{U}\\VeridanSetup.ini", "configuration");
+    std::vector<std::string> entries = {"1=copy \"VeridanSetup.ini\" \"%AppData%\\Veridane\"",
+                                        "2=copy \"Uninstall.exe\" \"%AppData%\\Veridane\""};
+    SetFilesInst(entries);
+    dlg.FolderName = "..";
+    dlg.InstallFiles();
+    EXPECT_EQ(LogTexts(dlg.LogFile),
+              Expected(entries, {"#1", "  File Copied: {U}\\VeridanSetup.ini to {A}\\Veridane\\VeridanSetup.ini",
+                                 "#2", "  File Copied: {U}\\Uninstall.exe to {A}\\Veridane\\Uninstall.exe",
+                                 "  FileCommandsFlag Raised"}));
+    EXPECT_TRUE(dlg.FileCommandsFlag);
+}
+
 struct NamingCase {
     const char* name;
     std::vector<std::string> entries;
@@ -673,13 +715,31 @@ struct NamingCase {
     bool uninstallCopied;
 };
 
+// Only a "copy" or "overwrite" line whose first argument's file name is the file's name
+// (ASCII case) installs that file; a line that merely mentions the name does not. The
+// uninstaller's commands install it elsewhere, so that what lies in the install folder
+// afterwards is the fall-back copy's.
 const NamingCase kNamingCases[] = {
     {"NothingNamed", {"1=fileexists \"%AppData%\\x.txt\""}, true, true},
-    {"UninstallerDeletedInCapitals", {"1=delete \"%AppData%\\Veridane\\UNINSTALL.EXE\""}, true, false},
     {"ConfigurationOfAnotherName", {"1=copy \"VeridanSetup_Test.ini\" \"%AppData%\\Veridane\""}, true, true},
     {"ConfigurationInstalledByACommand", {"1=overwrite \"veridansetup.ini\" \"%AppData%\\Veridane\""}, false, true},
-    {"NamedInTheKeyOnly", {"Uninstall.exe=fileexists \"%AppData%\\x.txt\""}, true, false},
+    {"ConfigurationCopiedFromASubfolder", {"1=copy \"conf\\VeridanSetup.ini\" \"%AppData%\\Veridane\""}, false, true},
+    {"UninstallerCopiedInCapitals", {"1=COPY \"UNINSTALL.EXE\" \"%AppData%\\Other\""}, true, false},
+    {"UninstallerOverwrittenWithoutABlank", {"1=Overwrite\"Uninstall.exe\" \"%AppData%\\Other\""}, true, false},
+    {"BothInstalled",
+     {"1=copy \"VeridanSetup.ini\" \"%AppData%\\Veridane\"", "2=overwrite \"Uninstall.exe\" \"%AppData%\\Other\""},
+     false, false},
     {"NamedAfterTheRunStopped", {"1=bogus", "2=copy \"Uninstall.exe\" \"%AppData%\\Veridane\""}, true, false},
+    // Mentioned only: a deletion of an old copy, a key, a target folder, a rename, a longer name.
+    {"OldConfigurationDeleted", {"7=delete \"%AppData%\\Veridane\\VeridanSetup.ini.old\""}, true, true},
+    {"OldUninstallerDeleted", {"1=delete \"%AppData%\\Veridane\\Uninstall.exe.old\""}, true, true},
+    {"UninstallerDeletedInCapitals", {"1=delete \"%AppData%\\Veridane\\UNINSTALL.EXE\""}, true, true},
+    {"NamedInTheKeyOnly", {"Uninstall.exe=fileexists \"%AppData%\\x.txt\"", "VeridanSetup.ini=silent=0"}, true, true},
+    {"NamedInTheTargetFolderOnly", {"1=copy \"a.txt\" \"%AppData%\\Uninstall.exe\\VeridanSetup.ini\""}, true, true},
+    {"RenamedToTheName", {"1=rename \"%AppData%\\Veridane\\u.bak\" \"Uninstall.exe\""}, true, true},
+    {"ALongerNameCopied", {"1=copy \"VeridanSetup.ini.bak\" \"%AppData%\\Veridane\"",
+                           "2=overwrite \"MyUninstall.exe\" \"%AppData%\\Veridane\""}, true, true},
+    {"ExecutedOnly", {"1=exec \"%AppData%\\Veridane\\Uninstall.exe\""}, true, true},
 };
 
 class FilesInstNaming : public InstallFilesTest, public ::testing::WithParamInterface<NamingCase> {};

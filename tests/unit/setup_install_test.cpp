@@ -1,6 +1,6 @@
 // The installation sequence of the setup window with its Start-menu folder, its Add/Remove
 // Programs entry, the closing error notice and the welcome document opened in Word.
-// KIT_SHARED_REGISTRY: writes the all-users Start menu, HKLM Uninstall and App Paths keys.
+// KIT_SHARED_REGISTRY: writes the all-users Start menu and HKLM Uninstall keys.
 #include "LibraryTestHelpers.h"
 #include "Application.h"
 #include "ForeignPlaces.h"
@@ -24,7 +24,6 @@
 namespace {
 
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-const char kAppPaths[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winword.exe";
 const char kRegAsm64[] = "Microsoft.NET\\Framework64\\v4.0.30319\\regasm.exe";
 
 // The target path of a shell link file, read back through the shell link object.
@@ -103,30 +102,6 @@ std::vector<std::string> CloseNewExplorers(const std::set<DWORD>& before) {
     }
     return titles;
 }
-
-// A key of the local machine in one registry view, removed at the end.
-class TempMachineKey {
-public:
-    TempMachineKey(const std::string& key, REGSAM view) : key_(key), view_(view) {
-        RegCreateKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &handle_,
-                        nullptr);
-    }
-    ~TempMachineKey() {
-        if (handle_) RegCloseKey(handle_);
-        RegDeleteKeyExA(HKEY_LOCAL_MACHINE, key_.c_str(), view_, 0);
-    }
-    TempMachineKey(const TempMachineKey&) = delete;
-    TempMachineKey& operator=(const TempMachineKey&) = delete;
-    void SetDefault(const std::string& value) {
-        RegSetValueExA(handle_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>(value.size() + 1));
-    }
-
-private:
-    std::string key_;
-    REGSAM view_;
-    HKEY handle_ = nullptr;
-};
 
 // Wine's taskbar takes the minimise-all command for a click on its start button and holds
 // the sender until its start menu closes; while this object lives, that menu is closed.
@@ -313,7 +288,7 @@ TEST_F(InstallationTest, EverythingOn) {
 
     // Add/Remove Programs
     EXPECT_EQ(ReadValue("DisplayName"), "Veridane Test");
-    EXPECT_EQ(ReadValue("UninstallString"), install + "\\Uninstall.exe");
+    EXPECT_EQ(ReadValue("UninstallString"), "\"" + install + "\\Uninstall.exe\"");
     EXPECT_EQ(ReadValue("NoModify"), "1");
     EXPECT_EQ(ReadValue("NoRepair"), "1");
 
@@ -339,14 +314,11 @@ TEST_F(InstallationTest, EverythingOn) {
     EXPECT_EQ(log.back(), "SQLite ODBC Driver installed Successfully, Exit-Code: 0") << "no closing notice";
     for (const std::string& line : log) EXPECT_EQ(line.find("Exception"), std::string::npos) << line;
 
-    // The welcome document, opened in Word found through App Paths
+    // The welcome document, opened in the Word that the check found
     ForceDirectories(dir.File("word"));
     const std::string word = dir.File("word\\winword.exe");
     kittest::CopyFixture("waiter.exe", word);
-    TempMachineKey appPaths32(kAppPaths, KEY_WOW64_32KEY);
-    appPaths32.SetDefault(word);
-    TempMachineKey appPaths64(kAppPaths, KEY_WOW64_64KEY);
-    appPaths64.SetDefault(word);
+    dlg.WordExePath = word;
     std::set<DWORD> wordsBefore = ProcessIds("winword.exe");
     dlg.OpenWelcomeFile();
     ASSERT_TRUE(kittest::WaitForFile(word + ".ready"));
@@ -415,7 +387,7 @@ TEST_F(InstallationTest, ASecondInstallationFindsTheFolderAndOverwritesTheValues
     EXPECT_EQ(std::count(log.begin(), log.end(), "  Folder exists: " + startMenu), 1);
     EXPECT_EQ(log.back(), "Add Remove Programs: " + uninstallKey);
     EXPECT_EQ(ReadValue("DisplayName"), "Veridane Test 2");
-    EXPECT_EQ(ReadValue("UninstallString"), dir.File("second") + "\\Uninstall.exe");
+    EXPECT_EQ(ReadValue("UninstallString"), "\"" + dir.File("second") + "\\Uninstall.exe\"");
     EXPECT_EQ(ReadValue("NoModify"), "1");
     EXPECT_EQ(ReadValue("NoRepair"), "1");
     EXPECT_TRUE(SameText(LinkTarget(startMenu + "\\UnInstall.lnk"), dir.File("second") + "\\UnInstall.exe"));
@@ -522,7 +494,7 @@ TEST_F(InstallationTest, PlainNamesWithBlanksDotsAndAccentsGetFolderShortcutsAnd
         EXPECT_TRUE(SameText(LinkTarget(folder + "\\UnInstall.lnk"), dlg.InstallDir + "\\UnInstall.exe"))
             << LinkTarget(folder + "\\UnInstall.lnk");
         EXPECT_EQ(ReadValueOf(key, "DisplayName"), "Veridane Test");
-        EXPECT_EQ(ReadValueOf(key, "UninstallString"), dlg.InstallDir + "\\Uninstall.exe");
+        EXPECT_EQ(ReadValueOf(key, "UninstallString"), "\"" + dlg.InstallDir + "\\Uninstall.exe\"");
         EXPECT_EQ(ReadValueOf(key, "NoModify"), "1");
         EXPECT_EQ(ReadValueOf(key, "NoRepair"), "1");
 
@@ -530,6 +502,48 @@ TEST_F(InstallationTest, PlainNamesWithBlanksDotsAndAccentsGetFolderShortcutsAnd
         Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
         EXPECT_EQ(foreign.Changes(), std::vector<std::string>());
     }
+}
+
+// Add/Remove Programs starts the value as a command line, CreateProcess without a program
+// name: unquoted, the blank in "<AppData>\<first word> Add-in\Uninstall.exe" would start
+// "<AppData>\<first word>.exe" first, a program that whoever can write AppData may put there.
+TEST_F(InstallationTest, TheUninstallStringStartsTheUninstallerAndNothingAtItsFirstBlank) {
+    const std::string firstWord = "KitArp" + std::to_string(GetCurrentProcessId());
+    dlg.AppDataDir = GetEnvVar("AppData");
+    dlg.FolderName = firstWord + " Add-in";
+    dlg.InstallDir = dlg.AppDataDir + "\\" + dlg.FolderName;
+    const std::string key = kUninstallKey + dlg.FolderName;
+    const std::string uninstaller = dlg.InstallDir + "\\Uninstall.exe";
+    const std::string planted = dlg.AppDataDir + "\\" + firstWord + ".exe";
+    struct Cleanup {
+        std::string installDir, key, planted;
+        ~Cleanup() {
+            RemoveTree(installDir);
+            Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
+            for (const char* record : {"", ".cmdline.txt", ".show.txt", ".cwd.txt", ".args.txt"})
+                DeleteFileA((planted + record).c_str());
+        }
+    } cleanup{dlg.InstallDir, key, planted};
+    ASSERT_TRUE(ForceDirectories(dlg.InstallDir));
+    kittest::CopyFixture("recorder.exe", uninstaller);
+    kittest::CopyFixture("recorder.exe", planted);
+
+    dlg.AddToAddRemovePrograms();
+    const std::string value = ReadValueOf(key, "UninstallString");
+    EXPECT_EQ(value, "\"" + uninstaller + "\"");
+
+    std::string commandLine = value;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &started))
+        << value << ": error " << GetLastError();
+    EXPECT_EQ(WaitForSingleObject(started.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    EXPECT_EQ(kittest::RecorderRuns(uninstaller).commandLines, std::vector<std::string>{value});
+    EXPECT_FALSE(PathExists(planted + ".args.txt")) << "the program at the path's first blank ran";
 }
 
 TEST_F(InstallationTest, MinimiseAllRestoresOnlyAShownWindow) {

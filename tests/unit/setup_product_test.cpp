@@ -71,6 +71,30 @@ TEST_F(VrdIniTest, TheLanguageShownWhenTheStepRunsReplacesTheOldValue) {
     EXPECT_EQ(ReadFileBytes(vrdIni), "[Languages]\r\nScript=English\r\nInterface=Hebrew\r\n[Other]\r\nA=1\r\n");
 }
 
+// A FolderName that is no folder of its own names another product's settings file, or one
+// in a folder above AppData: it is left as it is.
+TEST_F(VrdIniTest, ANameThatIsNotPlainUpdatesNoFile) {
+    dlg.AppDataDir = dir.File("profile\\AppData\\Roaming");
+    const std::string foreign = "[General]\r\nOwner=another product\r\n";
+    for (const char* folder : {"profile\\AppData\\Roaming", "profile\\AppData", "profile"}) {
+        ForceDirectories(dir.File(folder));
+        WriteFileBytes(dir.File(folder) + "\\Vrd.ini", foreign);
+    }
+    for (const char* name : {"", ".", "..", "..\\..", "...", ". .", "CON", "VERIDA~1"}) {
+        SCOPED_TRACE(std::string("FolderName \"") + name + "\"");
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.FolderName = name;
+        dlg.UpdateVrdIni();
+        const std::string path = dlg.AppDataDir + "\\" + name + "\\Vrd.ini";
+        EXPECT_EQ(Log(), (std::vector<std::string>{
+                             "Updating Inifile: " + path,
+                             std::string("  Vrd.ini not updated: FolderName \"") + name +
+                                 "\" is not a plain folder name"}));
+    }
+    for (const char* folder : {"profile\\AppData\\Roaming", "profile\\AppData", "profile"})
+        EXPECT_EQ(ReadFileBytes(dir.File(folder) + "\\Vrd.ini"), foreign) << folder;
+}
+
 TEST_F(VrdIniTest, AFileThatCannotBeWrittenIsLoggedAsAnException) {
     WriteFileBytes(vrdIni, "[Languages]\r\nInterface=English\r\n");
     // Held open without sharing, as by a running Word add-in.

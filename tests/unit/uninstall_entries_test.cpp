@@ -40,6 +40,39 @@ protected:
     std::string key;
 };
 
+// Empties a folder while it lives, keeping what it held in a scratch folder of the same
+// drive; at the end the folder is made again if need be and gets its entries back.
+class EmptiedFolder {
+public:
+    explicit EmptiedFolder(const std::string& folder) : folder_(folder) {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((folder_ + "\\*").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE) return;
+        do {
+            const std::string name = found.cFileName;
+            if (name == "." || name == "..") continue;
+            if (MoveFileA((folder_ + "\\" + name).c_str(), kept_.File(name).c_str()))
+                moved_.push_back(name);
+            else
+                ADD_FAILURE() << "cannot move " << name << " out of " << folder_;
+        } while (FindNextFileA(find, &found));
+        FindClose(find);
+    }
+    ~EmptiedFolder() {
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        for (const std::string& name : moved_)
+            if (!MoveFileA(kept_.File(name).c_str(), (folder_ + "\\" + name).c_str()))
+                ADD_FAILURE() << "cannot put " << name << " back into " << folder_;
+    }
+    EmptiedFolder(const EmptiedFolder&) = delete;
+    EmptiedFolder& operator=(const EmptiedFolder&) = delete;
+
+private:
+    std::string folder_;
+    ScratchDir kept_;
+    std::vector<std::string> moved_;
+};
+
 }  // namespace
 
 TEST_F(EntriesTest, RemovesTheThreeShortcutsAndTheEmptiedFolder) {
@@ -218,4 +251,20 @@ TEST_F(EntriesTest, PlainNamesWithBlanksDotsAndAccentsLoseFolderShortcutsAndEntr
         RemoveTree(folder);
         Registry(HKEY_LOCAL_MACHINE).DeleteKey(key);
     }
+}
+
+// Windows drops the trailing dots and blanks of a path's last part, so "..." names the
+// all-users programs folder itself: emptied, it would be removed as the product's folder.
+TEST_F(EntriesTest, DotsOnlyLeaveAnEmptyProgramsFolderInPlace) {
+    {
+        EmptiedFolder emptied(programs);
+        ASSERT_TRUE(IsFolderEmpty(programs) && CountFiles(programs + "\\*") == 0) << "the case this test is about";
+        dlg->FolderName = "...";
+        dlg->RemoveDirFromStartup();
+        EXPECT_TRUE(DirectoryExists(programs)) << "the all-users programs folder was removed";
+    }
+    std::vector<std::string> expected = {
+        "Removing Shortcuts from the Start button skipped: FolderName \"...\" is not a plain folder name",
+    };
+    EXPECT_EQ(expected, Log());
 }

@@ -316,7 +316,7 @@ void ScratchKit::SetIni(const std::string& section, const std::string& key, cons
 
 void ScratchKit::DeleteIni() { DeleteFileA(IniPath().c_str()); }
 
-void ScratchKit::SetWordVersion(int major) {
+void ScratchKit::SetWordVersion(int major, bool withAppPaths) {
     word_.clear();
     if (major <= 0) return;
     const std::string version = std::to_string(major) + ".0";
@@ -325,10 +325,12 @@ void ScratchKit::SetWordVersion(int major) {
     word_.push_back(std::make_unique<TempRegKey>(HKEY_LOCAL_MACHINE, office + "\\Word\\InstallRoot"));
     word_.back()->SetString("Path", FolderOf(wordExe_) + "\\");
     const std::string appPaths = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Winword.exe";
-    for (REGSAM view : {kView32, kView64}) {
-        word_.push_back(std::make_unique<TempRegKey>(HKEY_LOCAL_MACHINE, appPaths, view));
-        word_.back()->SetString("", wordExe_);
-        word_.back()->SetString("Path", FolderOf(wordExe_));
+    if (withAppPaths) {
+        for (REGSAM view : {kView32, kView64}) {
+            word_.push_back(std::make_unique<TempRegKey>(HKEY_LOCAL_MACHINE, appPaths, view));
+            word_.back()->SetString("", wordExe_);
+            word_.back()->SetString("Path", FolderOf(wordExe_));
+        }
     }
     const std::string user = "Software\\Microsoft\\Office\\" + version;
     word_.push_back(std::make_unique<TempRegKey>(HKEY_CURRENT_USER, user + "\\Common\\General"));

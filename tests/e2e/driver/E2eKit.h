@@ -113,7 +113,9 @@ public:
     void SetIni(const std::string& section, const std::string& key, const std::string& value);
     void DeleteIni();
     // The machine, before the setup starts.
-    void SetWordVersion(int major);            // 0: no Word at all
+    // 0: no Word at all. Without App Paths the shell knows Word by no name of its own, and
+    // the setup's Word check finds no full path to it.
+    void SetWordVersion(int major, bool withAppPaths = true);
     // Word's App Paths entry with a "Path" value that is no text, as a broken machine has it.
     void BreakWordAppPath();
     void SetDotNet(DotNet version);
