@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Puts the Wine prefix into the state that one measured run starts from (hyperfine --prepare),
 # so that every run of a figure starts alike. Called by scripts/bench.sh, with its
-# environment: the Wine prefix, WINE64, BENCH_WORK, BENCH_APPDATA, BENCH_PROGRAMS.
+# environment: the Wine prefix, WINE_LOADER, BENCH_WORK, BENCH_APPDATA, BENCH_PROGRAMS.
 #
 #   prepare.sh install KIND LABEL    nothing installed: no install folder, no Start-menu
 #                                    folder, no Add/Remove Programs entry; for the kit, its
@@ -27,7 +27,7 @@ snapshot=$BENCH_WORK/snapshot/$folder
 
 clean() {
   rm -rf "${BENCH_APPDATA:?}/$folder" "${BENCH_PROGRAMS:?}/$folder"
-  "$WINE64" reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
+  "$WINE_LOADER" reg delete "$key" /f /reg:32 >/dev/null 2>&1 || true
 }
 
 # The payload's files, in the folder and its subfolders.
@@ -56,7 +56,7 @@ case $step in
     mkdir -p "$snapshot"
     cp -a "$BENCH_APPDATA/$folder" "$snapshot/files"
     if [ -d "$BENCH_PROGRAMS/$folder" ]; then cp -a "$BENCH_PROGRAMS/$folder" "$snapshot/programs"; fi
-    "$WINE64" reg export "$key" "Z:${snapshot//\//\\}\\entry.reg" /reg:32 /y >/dev/null 2>&1 || true
+    "$WINE_LOADER" reg export "$key" "Z:${snapshot//\//\\}\\entry.reg" /reg:32 /y >/dev/null 2>&1 || true
     # The removal comes some time after the installation (see above).
     find "$snapshot/files" -name '*.ini' -exec touch -d '1 hour ago' {} +
     ;;
@@ -65,7 +65,7 @@ case $step in
     cp -a "$snapshot/files" "$BENCH_APPDATA/$folder"
     if [ -d "$snapshot/programs" ]; then cp -a "$snapshot/programs" "$BENCH_PROGRAMS/$folder"; fi
     if [ -f "$snapshot/entry.reg" ]; then
-      "$WINE64" reg import "Z:${snapshot//\//\\}\\entry.reg" /reg:32 >/dev/null 2>&1
+      "$WINE_LOADER" reg import "Z:${snapshot//\//\\}\\entry.reg" /reg:32 >/dev/null 2>&1
     fi
     ;;
   *)

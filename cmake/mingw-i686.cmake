@@ -9,3 +9,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+# The tests run under Wine's 32-bit loader: in a 64-bit prefix (wine32 beside wine64) as
+# 32-bit programs on 64-bit Windows, in a 32-bit prefix as on 32-bit Windows.
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine)

@@ -65,7 +65,7 @@ build=$work
 . "$root/scripts/wine-env.sh"
 # Wine would write a Linux menu entry for every Start-menu shortcut; not part of either kit.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
-export WINE64
+export WINE_LOADER
 driver_pid=
 finish() {
   touch "$work/driver.stop"
@@ -79,20 +79,20 @@ trap finish EXIT
 echo "Booting the Wine prefix $WINEPREFIX"
 wine_env_start
 
-appdata_win=$("$WINE64" cmd /c echo %APPDATA% | tr -d '\r')
+appdata_win=$("$WINE_LOADER" cmd /c echo %APPDATA% | tr -d '\r')
 programs_win='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
 export BENCH_WORK=$work
-BENCH_APPDATA=$("$WINE64" winepath -u "$appdata_win" | tr -d '\r')
-BENCH_PROGRAMS=$("$WINE64" winepath -u "$programs_win" | tr -d '\r')
+BENCH_APPDATA=$("$WINE_LOADER" winepath -u "$appdata_win" | tr -d '\r')
+BENCH_PROGRAMS=$("$WINE_LOADER" winepath -u "$programs_win" | tr -d '\r')
 export BENCH_APPDATA=${BENCH_APPDATA%/} BENCH_PROGRAMS=${BENCH_PROGRAMS%/}
 # The setup asks about a missing Word even unattended: give the prefix a Word 2016 key.
-"$WINE64" reg add 'HKLM\SOFTWARE\Microsoft\Office\16.0\Word' /reg:32 /f >/dev/null
+"$WINE_LOADER" reg add 'HKLM\SOFTWARE\Microsoft\Office\16.0\Word' /reg:32 /f >/dev/null
 
 # The removal driver runs for the whole bench: it presses Next and Finish in every
 # uninstaller window, and, being a Wine process that lives throughout, keeps Wine's desktop
 # and services up between the measured runs, as a real machine's are.
 rm -f "$work/driver.stop"
-"$WINE64" "$work/tools/uninstdriver.exe" "$(win "$work/driver.stop")" >"$work/driver.log" 2>&1 &
+"$WINE_LOADER" "$work/tools/uninstdriver.exe" "$(win "$work/driver.stop")" >"$work/driver.log" 2>&1 &
 driver_pid=$!
 
 # ---- Measuring -------------------------------------------------------------------------
@@ -129,29 +129,29 @@ for size in $sizes; do
 
   # Installations; each leaves its last installation behind for the removals.
   measure "$label-kit-install" "install kit $label" \
-    "'$WINE64' '$work/kit/VeridanSetup.exe' '/UnZipFolder=$unzip_win'"
+    "'$WINE_LOADER' '$work/kit/VeridanSetup.exe' '/UnZipFolder=$unzip_win'"
   if grep -q "FileCommandsFlag Raised" "$work/kit/VeridanSetup.log"; then
     echo "bench: a file command of the kit failed; see $work/kit/VeridanSetup.log" >&2
     exit 1
   fi
   bash "$root/bench/prepare.sh" snapshot kit "$label"
 
-  measure "$label-nsis-install" "install nsis $label" "'$WINE64' '$payload/nsis-setup.exe' /S"
+  measure "$label-nsis-install" "install nsis $label" "'$WINE_LOADER' '$payload/nsis-setup.exe' /S"
   bash "$root/bench/prepare.sh" snapshot nsis "$label"
 
   measure "$label-floor-install" "install floor $label" \
-    "'$WINE64' '$work/tools/copyfloor.exe' copy '$unzip_win' '$floor_dir' '*.dat'"
+    "'$WINE_LOADER' '$work/tools/copyfloor.exe' copy '$unzip_win' '$floor_dir' '*.dat'"
   bash "$root/bench/prepare.sh" snapshot floor "$label"
 
   # Removals, each from that installation put back.
-  measure "$label-kit-remove" "remove kit $label" "'$WINE64' '$kit_dir\\Uninstall.exe'"
+  measure "$label-kit-remove" "remove kit $label" "'$WINE_LOADER' '$kit_dir\\Uninstall.exe'"
   expect_removed "the kit's uninstaller" "${label}Kit"
 
-  measure "$label-nsis-remove" "remove nsis $label" "'$WINE64' '$nsis_dir\\uninst.exe' /S '_?=$nsis_dir'"
+  measure "$label-nsis-remove" "remove nsis $label" "'$WINE_LOADER' '$nsis_dir\\uninst.exe' /S '_?=$nsis_dir'"
   expect_removed "the NSIS uninstaller" "${label}Nsis"
 
   measure "$label-floor-remove" "remove floor $label" \
-    "'$WINE64' '$work/tools/copyfloor.exe' delete '$floor_dir' '*.dat'"
+    "'$WINE_LOADER' '$work/tools/copyfloor.exe' delete '$floor_dir' '*.dat'"
   expect_removed "the floor deletion" "${label}Floor"
 done
 
@@ -162,9 +162,9 @@ if [[ " $sizes " == *" 20000 "* ]]; then
   ini=$work/payload/Vrd20000/kit.ini
   touch -d '1 hour ago' "$ini"
   echo "== reading [FilesInst] of 20,000 commands"
-  "$WINE64" "$work/tools/readtime.exe" keys "$(win "$ini")" FilesInst | tr -d '\r' >>"$results/readtime-keys.txt"
+  "$WINE_LOADER" "$work/tools/readtime.exe" keys "$(win "$ini")" FilesInst | tr -d '\r' >>"$results/readtime-keys.txt"
   for _ in $(seq 1 "$runs"); do
-    "$WINE64" "$work/tools/readtime.exe" kit "$(win "$ini")" FilesInst | tr -d '\r' >>"$results/readtime-kit.txt"
+    "$WINE_LOADER" "$work/tools/readtime.exe" kit "$(win "$ini")" FilesInst | tr -d '\r' >>"$results/readtime-kit.txt"
   done
   cat "$results"/readtime-*.txt
 fi

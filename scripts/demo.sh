@@ -35,7 +35,7 @@ build=$demo   # wine-env.sh keeps its prefix in $build/wineprefix
 . "$root/scripts/wine-env.sh"
 trap wine_env_stop EXIT
 wine_env_start
-wine() { "$WINE64" "$@"; }
+wine() { "$WINE_LOADER" "$@"; }
 winvar() { wine cmd /c echo "%$1%" | tr -d '\r'; }
 unixpath() { wine winepath -u "$1" | tr -d '\r'; }
 # Xvfb has no window manager: Wine draws the title bars itself, so the pictures show them.

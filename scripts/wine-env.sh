@@ -1,12 +1,19 @@
-# Sourced by the scripts that run the kit: one Wine prefix per build folder, booted once,
-# one Xvfb display, and a wineserver kept alive until wine_env_stop.
-# Needs: $build (the x86_64 build folder).
-export WINEPREFIX="$build/wineprefix"
+# Sourced by the scripts that run the kit: one Wine prefix per build folder and bitness of
+# Windows, booted once, one Xvfb display, and a wineserver kept alive until wine_env_stop.
+#
+#   . scripts/wine-env.sh [PREFIX [ARCH [LOADER]]]
+#
+# PREFIX: the prefix folder (default $build/wineprefix, $build being the build folder);
+# ARCH: win64 (64-bit Windows, the default) or win32 (32-bit Windows);
+# LOADER: the Wine loader that runs the programs (default /usr/lib/wine/wine64; the 32-bit
+# loader /usr/lib/wine/wine runs the i686 programs in either kind of prefix).
+# Sets WINE_LOADER for the scripts that start programs themselves.
+export WINEPREFIX="${1:-$build/wineprefix}"
+export WINEARCH="${2:-win64}"
+WINE_LOADER="${3:-/usr/lib/wine/wine64}"
 export WINEDEBUG=-all
-export WINEARCH=win64
 # No Mono or Gecko installer prompts while the prefix boots.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
 xvfb_pid=
@@ -25,10 +32,10 @@ wine_env_start() {
   mkdir -p "$WINEPREFIX"
   # A persistent server: every test exe then starts in about a second.
   "$WINESERVER" -p
-  "$WINE64" wineboot -i >/dev/null 2>&1 || true
+  "$WINE_LOADER" wineboot -i >/dev/null 2>&1 || true
   # Xvfb runs no window manager: unmanaged windows hide and close at once instead of
   # after a two-second wait for a manager that never answers.
-  "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  "$WINE_LOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 }
 
 wine_env_stop() {

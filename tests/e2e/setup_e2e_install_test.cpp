@@ -4,6 +4,7 @@
 // KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths.
 #include "E2eKit.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace e2e;
 
@@ -26,6 +27,31 @@ void ExpectNothingInstalled(const ScratchKit& kit) {
     EXPECT_FALSE(FileHere(kit.InstallDir() + "\\Redadirediv.dotm"));
     EXPECT_FALSE(FileHere(kit.StartupDir() + "\\Redadirediv.dotm"));
     EXPECT_TRUE(kit.WordArgs().empty()) << "Word was started";
+}
+
+std::string BitsText(int bits) { return "\r" + std::to_string(bits) + " bits"; }
+
+// The Word the kit installs decides the bitness the setup finds and so the RegAsm and the
+// SQLite ODBC driver installer: those of Word's bitness ran, those of the other did not.
+void ExpectWordBitsDecide(const ScratchKit& kit) {
+    const int bits = kit.WordBits();
+    const int other = bits == 64 ? 32 : 64;
+    std::vector<std::string> log = kit.Log();
+    std::vector<std::string> wordLines = WordBitsLines(kit);
+    int at = IndexOf(log, wordLines.front());
+    ASSERT_NE(at, -1) << wordLines.front();
+    EXPECT_EQ(std::vector<std::string>(log.begin() + at, log.begin() + std::min(log.size(), at + wordLines.size())),
+              wordLines);
+    EXPECT_NE(IndexOf(log, "SQLite ODBC Driver not found, selecting type by Office Bits: " + std::to_string(bits)),
+              -1);
+    EXPECT_NE(IndexOf(log, "Installing SQLite ODBC Driver(Silent=Yes): " + kit.SQLiteInstaller(bits) + "..."), -1);
+    EXPECT_NE(IndexOf(log, "SQLite ODBC Driver installed Successfully, Exit-Code: 0"), -1);
+
+    EXPECT_EQ(FileLines(kit.RegAsmExe(bits) + ".args.txt"),
+              std::vector<std::string>{"/tlb /codebase \"" + kit.InstallDir() + "\\VrdTableControl.dll\""});
+    EXPECT_FALSE(FileHere(kit.RegAsmExe(other) + ".args.txt")) << "the RegAsm for a " << other << "-bit Word ran";
+    EXPECT_EQ(FileLines(kit.SQLiteInstaller(bits) + ".args.txt"), std::vector<std::string>{"/S"});
+    EXPECT_FALSE(FileHere(kit.SQLiteInstaller(other) + ".args.txt")) << "the " << other << "-bit driver ran";
 }
 
 void ExpectShortcut(const ScratchKit& kit, const std::string& link, const std::string& target) {
@@ -81,7 +107,7 @@ TEST(SetupInstall, AttendedInstallFromAgreementToWelcomeDocument) {
     // One box on the way: the SQLite ODBC driver's notice, with the bitness of Word.
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Information");
-    EXPECT_EQ(boxes[0].text, KitMessage(kit.MessagesFile(), 9) + "\r64 bits");
+    EXPECT_EQ(boxes[0].text, KitMessage(kit.MessagesFile(), 9) + BitsText(kit.WordBits()));
 
     log = kit.Log();
     ASSERT_GE(log.size(), 2u);
@@ -104,10 +130,8 @@ TEST(SetupInstall, AttendedInstallFromAgreementToWelcomeDocument) {
     EXPECT_EQ(IniValue(kit.InstallDir() + "\\Vrd.ini", "General", "ShowTips"), "1");
 
     // Registrations and the driver installer, through their stand-ins.
-    EXPECT_EQ(FileLines(kit.RegAsmExe() + ".args.txt"),
-              std::vector<std::string>{"/tlb /codebase \"" + kit.InstallDir() + "\\VrdTableControl.dll\""});
+    ExpectWordBitsDecide(kit);
     EXPECT_TRUE(FileHere(kit.ControlFile() + ".registered"));
-    EXPECT_EQ(FileLines(kit.SQLiteInstaller64() + ".args.txt"), std::vector<std::string>{"/S"});
 
     // The Add/Remove Programs entry and the Start-menu folder.
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kit.UninstallKey(), "DisplayName"), "Veridane Demo");
@@ -198,8 +222,11 @@ TEST(SetupInstall, AKeylessLineInFilesInstEndsNothing) {
     ASSERT_TRUE(drv::WaitFor([&] { return !kit.WordArgs().empty(); })) << "Word was not started";
 }
 
-TEST(SetupInstall, UnattendedInstallShowsNoWindow) {
-    ScratchKit kit("unattended");
+namespace {
+
+// An unattended installation with a Word of each bitness: Word's, not the setup's, decides.
+void InstallUnattended(int wordBits) {
+    ScratchKit kit("unattended" + std::to_string(wordBits), "kit", wordBits);
     kit.SetIni("Options", "Visible", "0");
     drv::Process setup;
     ASSERT_TRUE(setup.Start(kit.SetupExe(), kit.SetupArgs(), kit.Dir()));
@@ -214,7 +241,8 @@ TEST(SetupInstall, UnattendedInstallShowsNoWindow) {
     EXPECT_FALSE(windowShown);
     // The driver installer's notice waits for OK even here.
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, KitMessage(kit.MessagesFile(), 9) + "\r64 bits");
+    EXPECT_EQ(boxes[0].text, KitMessage(kit.MessagesFile(), 9) + BitsText(wordBits));
+    ExpectWordBitsDecide(kit);
 
     std::vector<std::string> log = kit.Log();
     int accepted = IndexOf(log, "<Accept terms> Pressed");
@@ -234,6 +262,18 @@ TEST(SetupInstall, UnattendedInstallShowsNoWindow) {
     EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kit.UninstallKey(), "DisplayName"), "Veridane Demo");
     EXPECT_TRUE(FileHere(kit.StartMenuDir() + "\\UnInstall.lnk"));
     ASSERT_TRUE(drv::WaitFor([&] { return !kit.WordArgs().empty(); }));
+}
+
+}  // namespace
+
+TEST(SetupInstall, UnattendedInstallWith64BitWord) {
+    KIT_SKIP_UNLESS_RUNS(64);
+    InstallUnattended(64);
+}
+
+TEST(SetupInstall, UnattendedInstallWith32BitWord) {
+    KIT_SKIP_UNLESS_RUNS(32);
+    InstallUnattended(32);
 }
 
 // The language shown when Next is pressed decides the welcome document opened in Word, the

@@ -64,6 +64,29 @@ protected:
         EXPECT_EQ(uninstall.ExitCode(), 0u);
     }
 
+    // What the setup found of the Windows it ran on, 32-bit or 64-bit: the Windows bitness,
+    // Word's bitness (assumed 32 on 32-bit Windows, the App Paths entry not read), the
+    // Program Files folder, and the SQLite ODBC driver of Word's bitness.
+    void ExpectSetupSawThisWindows() const {
+        const int windowsBits = WindowsBits();
+        const int wordBits = windowsBits == 32 ? 32 : kit_.WordBits();
+        const int otherBits = wordBits == 64 ? 32 : 64;
+        std::vector<std::string> log = kit_.Log();
+        EXPECT_NE(IndexOf(log, ProgramFilesLine()), -1) << ProgramFilesLine();
+        EXPECT_NE(IndexOf(log, "Windows Bits: " + std::to_string(windowsBits) + " bit"), -1);
+        std::vector<std::string> wordLines = WordBitsLines(kit_);
+        int at = IndexOf(log, "winword.exe not found in processes");
+        ASSERT_NE(at, -1);
+        ASSERT_LE(at + 1 + wordLines.size(), log.size());
+        EXPECT_EQ(std::vector<std::string>(log.begin() + at + 1, log.begin() + at + 1 + wordLines.size()), wordLines);
+        EXPECT_EQ(IndexOfPrefix(log, windowsBits == 32 ? "Winword" : "MSWord Bits"), -1);
+        EXPECT_NE(IndexOf(log, "MsgDlg(9): " + OnOneLine(KitMessage(kit_.MessagesFile(), 9)) + " " +
+                                   std::to_string(wordBits) + " bits"),
+                  -1);
+        EXPECT_EQ(FileLines(kit_.SQLiteInstaller(wordBits) + ".args.txt"), std::vector<std::string>{"/S"});
+        EXPECT_FALSE(FileHere(kit_.SQLiteInstaller(otherBits) + ".args.txt"));
+    }
+
     std::string UninstallExe() const { return kit_.InstallDir() + "\\Uninstall.exe"; }
     std::string UninstallLog() const { return kit_.InstallDir() + "\\Uninstall.log"; }
 
@@ -85,6 +108,7 @@ protected:
 
 TEST_F(UninstallRoundTrip, InstalledUninstallerRemovesWhatTheKitNames) {
     ASSERT_NO_FATAL_FAILURE(Install());
+    ExpectSetupSawThisWindows();
     for (const std::string& file : RemovedFiles(kit_)) ASSERT_TRUE(FileHere(file)) << file;
     ASSERT_NO_FATAL_FAILURE(Remove());
 

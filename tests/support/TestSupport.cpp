@@ -100,6 +100,48 @@ std::string FixturePath(const std::string& fileName) {
     return std::string(KIT_BINARY_DIR) + "\\tests\\fixtures\\" + fileName;
 }
 
+std::string FixturePath(const std::string& fileName, int bits) {
+    return std::string(bits == 64 ? KIT_FIXTURES_64 : KIT_FIXTURES_32) + "\\" + fileName;
+}
+
+int WindowsBits() {
+    SYSTEM_INFO native = {};
+    GetNativeSystemInfo(&native);
+    return native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_INTEL ? 32 : 64;
+}
+
+namespace {
+
+// Starts a copy of the recorder of that bitness and waits for it to record its arguments.
+bool RecorderRuns(int bits) {
+    ScratchDir dir;
+    const std::string exe = dir.File("probe" + std::to_string(bits) + ".exe");
+    if (!CopyFileA(FixturePath("recorder.exe", bits).c_str(), exe.c_str(), FALSE)) return false;
+    std::string commandLine = "\"" + exe + "\" probe";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    DWORD exitCode = 1;
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &exitCode);
+    else
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode == 0 && ReadFileBytes(exe + ".args.txt") == "probe\r\n";
+}
+
+}  // namespace
+
+bool CanRunPrograms(int bits) {
+    if (bits == kBuildBits) return true;   // this test exe runs
+    static const bool otherBitsRun = RecorderRuns(bits);
+    return otherBitsRun;
+}
+
 std::string SourcePath(const std::string& relative) {
     return std::string(KIT_SOURCE_DIR) + "\\" + relative;
 }

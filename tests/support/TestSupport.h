@@ -2,6 +2,7 @@
 // Helpers the unit and end-to-end tests share: scratch folders, files, answered message boxes.
 #include "Dialogs.h"
 #include "Picture.h"
+#include <gtest/gtest.h>
 #include <windows.h>
 #include <deque>
 #include <functional>
@@ -42,8 +43,27 @@ std::string SolidBitmapFile(BYTE red, BYTE green, BYTE blue);
 // The colour at the centre of the picture drawn stretched over a 16 x 16 white canvas.
 COLORREF CentreAfterDraw(const Picture& picture);
 
-// Path of a built fixture program or dll (tests/fixtures in the build folder).
+// Path of a built fixture program or dll (tests/fixtures in the build folder), of this
+// build's bitness.
 std::string FixturePath(const std::string& fileName);
+// Path of a fixture built as a program or dll of the bitness given (32 or 64), whichever
+// build the test belongs to.
+std::string FixturePath(const std::string& fileName, int bits);
+
+// The bitness of this build's programs: 32 for i686, 64 for x86_64.
+constexpr int kBuildBits = sizeof(void*) == 8 ? 64 : 32;
+// The bitness of the Windows the tests run on, from the processor architecture it reports
+// to a program of either bitness (a 32-bit program on 64-bit Windows is told x64).
+int WindowsBits();
+// Whether this machine runs programs of that bitness, found out once by starting the
+// recorder fixture of that bitness: 64-bit Windows under a kernel without 32-bit support
+// starts no 32-bit program, 32-bit Windows no 64-bit one.
+bool CanRunPrograms(int bits);
+
+// Skips the test with one line where this machine cannot run programs of that bitness.
+#define KIT_SKIP_UNLESS_RUNS(bits)                                                         \
+    if (!CanRunPrograms(bits))                                                             \
+    GTEST_SKIP() << "this machine cannot run " << (bits) << "-bit programs"
 // Path below the source tree, such as "examples\\kit".
 std::string SourcePath(const std::string& relative);
 

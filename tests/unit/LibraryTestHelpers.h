@@ -89,6 +89,18 @@ struct RecorderRuns {
     std::vector<std::string> folders;
 };
 
+// Whether the process's first module can be read the way the process list reads it; true
+// when that cannot be tried, so that a test relying on the opposite does not pass unseen.
+inline bool ModuleListReadable(DWORD processId) {
+    using EnumModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
+    auto enumModules = FindFunction<EnumModulesFn>(GetModuleHandleA("kernel32.dll"), "K32EnumProcessModules");
+    ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    if (!enumModules || !process.IsValid()) return true;
+    HMODULE first = nullptr;
+    DWORD needed = 0;
+    return enumModules(process.Get(), &first, sizeof(first), &needed) != FALSE;
+}
+
 // A copy of the waiter fixture, started with CreateProcess and running until Stop or the
 // end of the object, on every path.
 class RunningWaiter {
@@ -112,6 +124,7 @@ public:
     RunningWaiter& operator=(const RunningWaiter&) = delete;
 
     bool Started() const { return process_ != nullptr; }
+    DWORD Id() const { return process_ ? GetProcessId(process_) : 0; }
 
     // Asks it to stop and waits until the process has ended (kills it after a while).
     void Stop() {
@@ -158,17 +171,7 @@ public:
     bool Started() const { return info_.hProcess != nullptr; }
     DWORD Id() const { return info_.dwProcessId; }
 
-    // Whether its first module can be read the way the process list reads it; true when that
-    // cannot be tried, so that a test relying on the opposite does not pass unseen.
-    bool ModuleListReadable() const {
-        using EnumModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
-        auto enumModules = FindFunction<EnumModulesFn>(GetModuleHandleA("kernel32.dll"), "K32EnumProcessModules");
-        ScopedHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, info_.dwProcessId));
-        if (!enumModules || !process.IsValid()) return true;
-        HMODULE first = nullptr;
-        DWORD needed = 0;
-        return enumModules(process.Get(), &first, sizeof(first), &needed) != FALSE;
-    }
+    bool ModuleListReadable() const { return kittest::ModuleListReadable(info_.dwProcessId); }
 
 private:
     PROCESS_INFORMATION info_ = {};

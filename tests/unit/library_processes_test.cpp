@@ -183,6 +183,36 @@ TEST(IsProcessRunning, AnUnreadableProgramCountsOnlyInTheOwnSession) {
     }
 }
 
+// A running program of either bitness is listed by its full path and found by its name, in
+// both builds. A 32-bit program cannot read a 64-bit one's module list (the 64-bit Word seen
+// from the 32-bit kit): that one is seen through its image name.
+void ExpectProgramOfBitnessSeen(int bits) {
+    ScratchDir dir;
+    std::string exe = dir.File("winword.exe");
+    ASSERT_TRUE(CopyFileA(FixturePath("waiter.exe", bits).c_str(), exe.c_str(), FALSE));
+    RunningWaiter waiter(exe);
+    ASSERT_TRUE(waiter.Started());
+    const bool readable = !(kBuildBits == 32 && bits == 64);
+    EXPECT_EQ(kittest::ModuleListReadable(waiter.Id()), readable) << "module list of a " << bits << "-bit program";
+
+    EXPECT_TRUE(IsProcessRunning("winword.exe"));
+    StringList list;
+    ListProcessesPsapi(&list);
+    EXPECT_GE(IndexOf(list, exe), 0) << "listed by its full path";
+    waiter.Stop();
+    EXPECT_FALSE(IsProcessRunning("winword.exe"));
+}
+
+TEST(IsProcessRunning, SeesA64BitProgram) {
+    KIT_SKIP_UNLESS_RUNS(64);
+    ExpectProgramOfBitnessSeen(64);
+}
+
+TEST(IsProcessRunning, SeesA32BitProgram) {
+    KIT_SKIP_UNLESS_RUNS(32);
+    ExpectProgramOfBitnessSeen(32);
+}
+
 TEST(IsProcessRunning, OwnProgramAndNothingForEmptyOrUnknownNames) {
     EXPECT_TRUE(IsProcessRunning(ExtractFileName(OwnExePath())));
     EXPECT_FALSE(IsProcessRunning(""));

@@ -398,6 +398,18 @@ TEST(RegisterOleServer, UnderARestrictedLibrarySearch) {
     EXPECT_FALSE(PathExists(dir.File("beside.ocx.calls.txt")));
 }
 
+// A program loads libraries of its own bitness only: a COM server of the other bitness
+// answers false and is not registered.
+TEST(RegisterOleServer, ServerOfTheOtherBitnessAnswersFalse) {
+    ScratchDir dir;
+    const int otherBits = kBuildBits == 64 ? 32 : 64;
+    std::string dll = dir.File("other.ocx");
+    ASSERT_TRUE(CopyFileA(FixturePath("comserver.dll", otherBits).c_str(), dll.c_str(), FALSE));
+    EXPECT_FALSE(RegisterOleServer(dll, false));
+    EXPECT_FALSE(PathExists(dll + ".calls.txt"));
+    EXPECT_FALSE(PathExists(dll + ".registered"));
+}
+
 TEST(RegisterOleServer, FileThatIsNoLibraryAnswersFalse) {
     ScratchDir dir;
     WriteFileBytes(dir.File("broken.dll"), "not a library");

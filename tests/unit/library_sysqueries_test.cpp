@@ -148,26 +148,24 @@ TEST(GetEnvVar, LongValuesComeBackWhole) {
 TEST(GetSpecialFolderPath, FoldersOfThePrefix) {
     EXPECT_EQ(GetSpecialFolderPath(CSIDL_COMMON_PROGRAMS, false),
               "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs");
-#ifdef _WIN64
-    EXPECT_EQ(GetSpecialFolderPath(CSIDL_PROGRAM_FILES, false), "C:\\Program Files");
-#else
-    EXPECT_EQ(GetSpecialFolderPath(CSIDL_PROGRAM_FILES, false), GetEnvVar("ProgramFiles"));
-#endif
     EXPECT_EQ(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY, false), GetEnvVar("UserProfile") + "\\Desktop");
+}
+
+// The shell gives a 32-bit program on 64-bit Windows the folder of 32-bit programs.
+TEST(GetSpecialFolderPath, ProgramFilesOfTheProgramsBitness) {
+    const bool x86OnX64 = kBuildBits == 32 && WindowsBits() == 64;
+    EXPECT_EQ(GetSpecialFolderPath(CSIDL_PROGRAM_FILES, false),
+              x86OnX64 ? "C:\\Program Files (x86)" : "C:\\Program Files");
 }
 
 TEST(GetSpecialFolderPath, FolderTheShellCannotGiveIsEmpty) {
     EXPECT_EQ(GetSpecialFolderPath(0xFF, false), "");
 }
 
-TEST(IsWow64, FalseForAProgramOfTheSystemsOwnBitness) {
-#ifdef _WIN64
-    EXPECT_FALSE(IsWow64());
-#else
-    BOOL wow64 = FALSE;
-    IsWow64Process(GetCurrentProcess(), &wow64);
-    EXPECT_EQ(IsWow64(), wow64 != FALSE);
-#endif
+// True only for the 32-bit build on 64-bit Windows.
+TEST(IsWow64, TrueOnlyForA32BitProgramOn64BitWindows) {
+    EXPECT_EQ(IsWow64(), kBuildBits == 32 && WindowsBits() == 64)
+        << kBuildBits << "-bit build on " << WindowsBits() << "-bit Windows";
 }
 
 // ---- CreateShortcut --------------------------------------------------------------------

@@ -130,13 +130,7 @@ protected:
 // The 64-bit build runs only on 64-bit Windows; the 32-bit build finds the bitness of the
 // Windows it runs on, which the processor architecture that Windows reports tells apart.
 TEST_F(ChecksTest, WindowsBitsOfEachBuild) {
-#ifdef _WIN64
-    const int expected = 64;
-#else
-    SYSTEM_INFO native = {};
-    GetNativeSystemInfo(&native);
-    const int expected = native.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_INTEL ? 32 : 64;
-#endif
+    const int expected = kBuildBits == 64 ? 64 : WindowsBits();
     EXPECT_EQ(dlg.GetWindowsBits(), expected);
     EXPECT_EQ(Log(), Lines{"Windows Bits: " + std::to_string(expected) + " bit"});
 }
@@ -150,9 +144,11 @@ TEST_F(ChecksTest, On32BitWindowsWordIsAssumed32BitWithoutLookingAtAppPaths) {
     EXPECT_EQ(Log(), Lines{"MSWord Bits: Assuming 32 bit"});
 }
 
+// Word's bitness is that of its program file, whatever the setup's own: the Word stand-ins
+// of both bitnesses, in both builds.
 TEST_F(ChecksTest, AppPathsPointingAt64BitWordGives64) {
     const std::string word = dir.File("Winword.exe");
-    ASSERT_TRUE(CopyFileA(FixturePath("waiter.exe").c_str(), word.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(FixturePath("winword.exe", 64).c_str(), word.c_str(), FALSE));
     WriteString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", dir.Path() + "\\");  // one trailing "\" goes
     dlg.WindowsBits = 64;
     EXPECT_EQ(dlg.GetWordBits(), 64);
@@ -160,6 +156,19 @@ TEST_F(ChecksTest, AppPathsPointingAt64BitWordGives64) {
 
     EXPECT_TRUE(dlg.DetectWordBits());
     EXPECT_EQ(dlg.WordBits, 64);
+}
+
+TEST_F(ChecksTest, AppPathsPointingAt32BitWordStandInGives32) {
+    const std::string word = dir.File("Winword.exe");
+    ASSERT_TRUE(CopyFileA(FixturePath("winword.exe", 32).c_str(), word.c_str(), FALSE));
+    WriteString(HKEY_LOCAL_MACHINE, kAppPaths, "Path", dir.Path());
+    dlg.WindowsBits = 64;
+    EXPECT_EQ(dlg.GetWordBits(), 32);
+    EXPECT_EQ(Log(), (Lines{"Winword.exe found at: " + word, "Winword: (SCS_32BIT_BINARY) 32 bit"}));
+
+    dlg.WordBits = 64;
+    EXPECT_TRUE(dlg.DetectWordBits());
+    EXPECT_EQ(dlg.WordBits, 32);
 }
 
 TEST_F(ChecksTest, AppPathsPointingAt32BitWordGives32) {
@@ -489,6 +498,33 @@ TEST_F(ChecksTest, AbortWhileWordRunsGivesFalse) {
     EXPECT_EQ(boxes.Boxes()[0].text,
               "To continue setup you must close Microsoft Word\rPlease ensure you have closed any running instances "
               "of Microsoft Word/Microsoft Mail before selecting \"Retry\".");
+}
+
+// A running Word of either bitness is seen by the setup of either bitness. The 32-bit setup
+// cannot read a 64-bit Word's module list and sees it by its image name.
+void ExpectRunningWordAskedToClose(TMainSetupDlg& dlg, int wordBits) {
+    ScratchDir folder;
+    const std::string exe = folder.File("winword.exe");
+    ASSERT_TRUE(CopyFileA(FixturePath("winword.exe", wordBits).c_str(), exe.c_str(), FALSE));
+    kittest::RunningWaiter word(exe);
+    ASSERT_TRUE(word.Started());
+    MessageBoxRecorder recorder;
+    recorder.QueueAnswer(mrAbort);
+    EXPECT_FALSE(dlg.CheckWordClosed());
+    EXPECT_EQ(LogTexts(dlg.LogFile), (Lines{"winword.exe found in processes, message showed to user (2)",
+                                            "User Aborted Setup in Word opened form"}));
+    ASSERT_EQ(recorder.Boxes().size(), 1u);
+    EXPECT_EQ(recorder.Boxes()[0].text, dlg.GetMsg(2));
+}
+
+TEST_F(ChecksTest, Running64BitWordIsAskedToClose) {
+    KIT_SKIP_UNLESS_RUNS(64);
+    ExpectRunningWordAskedToClose(dlg, 64);
+}
+
+TEST_F(ChecksTest, Running32BitWordIsAskedToClose) {
+    KIT_SKIP_UNLESS_RUNS(32);
+    ExpectRunningWordAskedToClose(dlg, 32);
 }
 
 // A Word whose module list cannot be read (the 64-bit Word seen from the 32-bit setup) is

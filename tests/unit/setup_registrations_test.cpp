@@ -136,11 +136,18 @@ TEST_F(RegistrationsTest, GridControlThatIsNoneOrMissing) {
                          "Register iGrid: missing.ocx", "  regsvr32 " + missing, "  File not found: " + missing}));
 }
 
+// The system folder of the setup's own bitness, named as it lies on disk: the 32-bit setup on
+// 64-bit Windows has SysWOW64 as its system folder.
+std::string SetupSystemFolder() {
+    const bool x86OnX64 = kBuildBits == 32 && WindowsBits() == 64;
+    return GetEnvVar("SystemRoot") + (x86OnX64 ? "\\SysWOW64" : "\\system32");
+}
+
 // A recording COM server under the name mscomctl.ocx in the system folder, where the
 // library search finds the bare name; removed with its records at the end.
 class SystemMsComCtl {
 public:
-    SystemMsComCtl() : path_(GetEnvVar("SystemRoot") + "\\system32\\mscomctl.ocx") {
+    SystemMsComCtl() : path_(SetupSystemFolder() + "\\mscomctl.ocx") {
         RemoveAll();
         kittest::CopyFixture("comserver.dll", path_);
     }

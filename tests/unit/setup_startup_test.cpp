@@ -145,7 +145,10 @@ protected:
         GetDriveInfo((GetEnvVar("systemroot") + "\\System32").substr(0, 3), drive);
         for (int i = 0; i < drive.Count(); ++i) lines.push_back(drive[i]);
         lines.push_back("");
-        lines.push_back("Program Files folder: " + GetSpecialFolderPath(CSIDL_PROGRAM_FILES, false));
+        // The 32-bit setup on 64-bit Windows is given the folder of 32-bit programs.
+        const bool x86OnX64 = kBuildBits == 32 && WindowsBits() == 64;
+        lines.push_back(std::string("Program Files folder: ") +
+                        (x86OnX64 ? "C:\\Program Files (x86)" : "C:\\Program Files"));
         lines.push_back("Desktop folder: " + GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY, false));
         lines.push_back("AppData folder: " + GetEnvVar("AppData"));
         return lines;
@@ -177,8 +180,8 @@ protected:
 int StartupTest::counter = 0;
 
 const char kEnglishWelcome[] = "English_Welcome.docx";
-const std::string kWindowsBits =
-    std::string("Windows Bits: ") + ((sizeof(void*) == 8 || IsWow64()) ? "64" : "32") + " bit";
+// Both builds tell the bitness of the Windows they run on.
+const std::string kWindowsBits = "Windows Bits: " + std::to_string(WindowsBits()) + " bit";
 
 TEST_F(StartupTest, ACompleteStartUpLogsEveryStepAndReachesTheTimer) {
     WriteFileBytes(LogPath(), "a line of an earlier run\r\n");

@@ -26,6 +26,22 @@ protected:
         kittest::CopyFixture("winword.exe", exe);
         return exe;
     }
+    // A running Word of that bitness is asked to close, also the 64-bit one that the 32-bit
+    // uninstaller sees by its image name only.
+    void ExpectWordOfBitnessAskedToClose(int bits) {
+        CreateDirectoryA(dir.File("Office").c_str(), nullptr);
+        std::string exe = dir.File("Office\\winword.exe");
+        ASSERT_TRUE(CopyFileA(FixturePath("winword.exe", bits).c_str(), exe.c_str(), FALSE));
+        kittest::RunningWaiter word(exe);
+        ASSERT_TRUE(word.Started());
+        MessageBoxRecorder boxes;
+        boxes.QueueAnswer(mrAbort);
+        EXPECT_FALSE(dlg->CheckWordClosed());
+        EXPECT_EQ(1u, boxes.Boxes().size());
+        std::vector<std::string> expected = {"winword.exe found in processes",
+                                             "User Aborted Uninstall in Word opened form"};
+        EXPECT_EQ(expected, Log());
+    }
 };
 
 }  // namespace
@@ -75,6 +91,16 @@ TEST_F(WordTest, WordWhoseModulesCannotBeReadIsSeen) {
     std::vector<std::string> expected = {"winword.exe found in processes",
                                          "User Aborted Uninstall in Word opened form"};
     EXPECT_EQ(expected, Log());
+}
+
+TEST_F(WordTest, Running64BitWordIsAskedToClose) {
+    KIT_SKIP_UNLESS_RUNS(64);
+    ExpectWordOfBitnessAskedToClose(64);
+}
+
+TEST_F(WordTest, Running32BitWordIsAskedToClose) {
+    KIT_SKIP_UNLESS_RUNS(32);
+    ExpectWordOfBitnessAskedToClose(32);
 }
 
 TEST_F(WordTest, RetryAfterWordWasClosedPasses) {

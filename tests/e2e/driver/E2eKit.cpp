@@ -43,8 +43,10 @@ void CopyTree(const std::string& from, const std::string& to) {
     FindClose(find);
 }
 
+// Copies the file, creating the target's missing folders.
 void CopyInto(const std::string& source, const std::string& target) {
-    CreateDirectoryA(FolderOf(target).c_str(), nullptr);
+    for (size_t slash = target.find('\\', 3); slash != std::string::npos; slash = target.find('\\', slash + 1))
+        CreateDirectoryA(target.substr(0, slash).c_str(), nullptr);
     CopyFileA(source.c_str(), target.c_str(), FALSE);
 }
 
@@ -254,9 +256,12 @@ std::string IniValue(const std::string& file, const std::string& section, const 
 
 // ---- The scratch kit -----------------------------------------------------------------
 
-ScratchKit::ScratchKit(const std::string& tag, const std::string& kitFolder)
+int DefaultWordBits() { return WindowsBits(); }
+
+ScratchKit::ScratchKit(const std::string& tag, const std::string& kitFolder, int wordBits)
     : kitDir_(scratch_.File(kitFolder)),
       folderName_("KitE2E-" + tag + "-" + std::to_string(GetCurrentProcessId())),
+      wordBits_(wordBits),
       wordExe_(scratch_.File("Office\\winword.exe")),
       startupDir_(scratch_.File("Word\\STARTUP")),
       templatesDir_(scratch_.File("Templates")) {
@@ -280,8 +285,12 @@ std::string ScratchKit::SetupExe() const { return kitDir_ + "\\VeridanSetup.exe"
 std::string ScratchKit::SetupLog() const { return kitDir_ + "\\VeridanSetup.log"; }
 std::string ScratchKit::SetupArgs() const { return "/UnZipFolder=" + kitDir_; }
 std::string ScratchKit::MessagesFile() const { return kitDir_ + "\\English_Messages.txt"; }
-std::string ScratchKit::RegAsmExe() const { return scratch_.File("dotnet\\RegAsm.exe"); }
-std::string ScratchKit::SQLiteInstaller64() const { return kitDir_ + "\\drivers\\sqliteodbc_w64.exe"; }
+std::string ScratchKit::RegAsmExe(int bits) const {
+    return scratch_.File(bits == 64 ? "dotnet\\Framework64\\RegAsm.exe" : "dotnet\\Framework\\RegAsm.exe");
+}
+std::string ScratchKit::SQLiteInstaller(int bits) const {
+    return kitDir_ + (bits == 64 ? "\\drivers\\sqliteodbc_w64.exe" : "\\drivers\\sqliteodbc.exe");
+}
 std::string ScratchKit::ControlFile() const { return InstallDir() + "\\iGrid64.ocx"; }
 std::string ScratchKit::BrowserExe() const { return scratch_.File("browser\\browser.exe"); }
 
@@ -289,24 +298,24 @@ void ScratchKit::PlaceFiles() {
     CopyTree(SourcePath("examples\\kit"), kitDir_);
     CopyInto(BuiltProgram("setup\\VeridanSetup.exe"), SetupExe());
     CopyInto(BuiltProgram("uninstall\\Uninstall.exe"), kitDir_ + "\\Uninstall.exe");
-    CopyInto(FixturePath("recorder.exe"), kitDir_ + "\\drivers\\sqliteodbc.exe");
-    CopyInto(FixturePath("recorder.exe"), SQLiteInstaller64());
+    for (int bits : {32, 64}) {
+        CopyInto(FixturePath("recorder.exe", bits), SQLiteInstaller(bits));
+        CopyInto(FixturePath("recorder.exe", bits), RegAsmExe(bits));
+    }
     CopyInto(FixturePath("comserver.dll"), kitDir_ + "\\iGrid64.ocx");
-    CopyInto(FixturePath("recorder.exe"), RegAsmExe());
     CopyInto(FixturePath("recorder.exe"), BrowserExe());
-    CopyInto(FixturePath("winword.exe"), wordExe_);
+    CopyInto(FixturePath("winword.exe", wordBits_), wordExe_);
     CreateDirectoryA(scratch_.File("Word").c_str(), nullptr);
     CreateDirectoryA(startupDir_.c_str(), nullptr);
     CreateDirectoryA(templatesDir_.c_str(), nullptr);
     WriteFileBytes(IniPath(), Replaced(ReadFileBytes(IniPath()), "VeridanDemo", folderName_));
 }
 
-// RegAsm is looked for below the Windows folder; the stand-in lies in the scratch folder,
-// so the path climbs out of the Windows folder to the drive's root.
+// RegAsm is looked for below the Windows folder; the stand-ins lie in the scratch folder,
+// so the paths climb out of the Windows folder to the drive's root.
 void ScratchKit::PointIniAtStandIns() {
-    std::string fromRoot = RegAsmExe().substr(3);   // after "C:\"
-    SetIni("Install", "RegAsm", "..\\" + fromRoot);
-    SetIni("Install", "RegAsm64", "..\\" + fromRoot);
+    SetIni("Install", "RegAsm", "..\\" + RegAsmExe(32).substr(3));   // after "C:\"
+    SetIni("Install", "RegAsm64", "..\\" + RegAsmExe(64).substr(3));
 }
 
 void ScratchKit::SetIni(const std::string& section, const std::string& key, const std::string& value) {
@@ -390,6 +399,18 @@ void ScratchKit::RemoveInstalledPlaces() {
     RemoveTree(InstallDir());
     RemoveTree(StartMenuDir());
     RegDeleteTreeIn(HKEY_LOCAL_MACHINE, UninstallKey());
+}
+
+std::vector<std::string> WordBitsLines(const ScratchKit& kit) {
+    if (WindowsBits() == 32) return {"MSWord Bits: Assuming 32 bit"};
+    const std::string kind =
+        kit.WordBits() == 64 ? "Winword: (SCS_64BIT_BINARY) 64 bit" : "Winword: (SCS_32BIT_BINARY) 32 bit";
+    return {"Winword.exe found at: " + FolderOf(kit.WordExe()) + "\\Winword.exe", kind};
+}
+
+std::string ProgramFilesLine() {
+    const bool x86OnX64 = kBuildBits == 32 && WindowsBits() == 64;
+    return std::string("Program Files folder: ") + (x86OnX64 ? "C:\\Program Files (x86)" : "C:\\Program Files");
 }
 
 // ---- Running the setup ---------------------------------------------------------------

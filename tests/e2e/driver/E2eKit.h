@@ -80,11 +80,18 @@ std::string IniValue(const std::string& file, const std::string& section, const 
 // Machine state a test can ask for before it starts the setup.
 enum class DotNet { None, V35, V4 };
 
+// The Word a kit installs unless told otherwise: 64-bit on 64-bit Windows, 32-bit on 32-bit
+// Windows, whichever build the test belongs to.
+int DefaultWordBits();
+
 class ScratchKit {
 public:
     // tag makes the product's folder name unique: "KitE2E-<tag>-<process id>"; the kit
-    // lies in a scratch folder's subfolder named kitFolder.
-    explicit ScratchKit(const std::string& tag, const std::string& kitFolder = "kit");
+    // lies in a scratch folder's subfolder named kitFolder. The Word stand-in is a program
+    // of wordBits; the RegAsm stand-ins and the SQLite ODBC driver installers of both
+    // bitnesses are programs of their own bitness.
+    explicit ScratchKit(const std::string& tag, const std::string& kitFolder = "kit",
+                        int wordBits = DefaultWordBits());
     ~ScratchKit();
     ScratchKit(const ScratchKit&) = delete;
     ScratchKit& operator=(const ScratchKit&) = delete;
@@ -102,10 +109,11 @@ public:
     std::string Parent() const { return scratch_.Path(); }         // the folder that holds Dir
     std::string MessagesFile() const;
     const std::string& WordExe() const { return wordExe_; }        // the Word stand-in
+    int WordBits() const { return wordBits_; }                      // and its bitness
     const std::string& StartupDir() const { return startupDir_; }  // Word's startup folder
     const std::string& TemplatesDir() const { return templatesDir_; }
-    std::string RegAsmExe() const;                                 // the RegAsm stand-in
-    std::string SQLiteInstaller64() const;
+    std::string RegAsmExe(int bits) const;                         // RegAsm for a Word of bits
+    std::string SQLiteInstaller(int bits) const;                   // the driver of bits
     std::string ControlFile() const;                               // the ActiveX control, installed
     std::string BrowserExe() const;                                // the https handler stand-in
 
@@ -136,6 +144,7 @@ private:
     ScratchDir scratch_;
     std::string kitDir_;
     std::string folderName_;
+    int wordBits_;
     std::string wordExe_;
     std::string startupDir_;
     std::string templatesDir_;
@@ -143,6 +152,13 @@ private:
     std::vector<std::unique_ptr<TempRegKey>> dotNet_;
     std::vector<std::unique_ptr<TempRegKey>> browser_;
 };
+
+// The setup's log lines of its Word bitness check for this kit, on the Windows the test runs
+// on: 32-bit Windows assumes a 32-bit Word; 64-bit Windows inspects the Word stand-in.
+std::vector<std::string> WordBitsLines(const ScratchKit& kit);
+// The setup's "Program Files folder: " line: the folder of 32-bit programs for the 32-bit
+// setup on 64-bit Windows.
+std::string ProgramFilesLine();
 
 // ---- Running the setup ---------------------------------------------------------------
 // Answers the boxes of a process until it ends; answer(box) names the button to press
