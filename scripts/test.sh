@@ -16,17 +16,21 @@ summary=()
 failed=0
 
 bash "$root/scripts/build.sh" x86_64 "$build_root/x86_64" || exit 1
+# The shipped programs are built, with their tests, wherever they can be run or not.
 run_i686=
+i686_note=
 if [ -n "${SKIP_I686:-}" ]; then
-  echo "i686 tests not run: SKIP_I686 is set"
-elif ! reason=$(bash "$root/scripts/probe-i386.sh"); then
-  echo "i686 tests not run: $reason"
-elif [ ! -x /usr/lib/wine/wine ]; then
-  echo "i686 tests cannot run: Wine's 32-bit loader is missing (scripts/deps.sh installs wine32:i386)"
-  exit 1
+  i686_note="i686 tests not run: SKIP_I686 is set"
 else
-  run_i686=1
   bash "$root/scripts/build.sh" i686 "$build_root/i686" || exit 1
+  if ! reason=$(bash "$root/scripts/probe-i386.sh"); then
+    i686_note="i686 tests not run: $reason"
+  elif [ ! -x /usr/lib/wine/wine ]; then
+    echo "i686 tests cannot run: Wine's 32-bit loader is missing (scripts/deps.sh installs wine32:i386)"
+    exit 1
+  else
+    run_i686=1
+  fi
 fi
 
 # run_ctest LOG BUILD PREFIX ARCH LOADER [ctest arguments]: one Wine prefix and Xvfb for
@@ -55,6 +59,7 @@ echo "==== x86_64 under wine64, 64-bit prefix"
 run_ctest "$build_root/x86_64/ctest.log" "$build_root/x86_64" "$build_root/x86_64/wineprefix" win64 \
   /usr/lib/wine/wine64 "$@" || failed=1
 summary+=("x86_64: $(counts "$build_root/x86_64/ctest.log")")
+[ -z "$i686_note" ] || summary+=("$i686_note")
 
 if [ -n "$run_i686" ]; then
   echo "==== i686 under Wine's 32-bit loader, 64-bit prefix (64-bit Windows)"
