@@ -50,7 +50,11 @@ void ShellOpenFile(const std::string& file, const std::string& params, std::stri
 std::string ShellOpenErrorText(int result);
 void ShellExecAndWait(const std::string& file, const std::string& params, bool wantExitCode,
                       DWORD& exitCode, std::string& errorText);
-bool ExecHiddenAndWait(const std::string& program, const std::string& params);
+// True when the program was started. exitCode, when given, receives the program's exit code
+// once it has ended, and STILL_ACTIVE when the wait ended before it (the application is
+// terminating) or when there was no process to wait for.
+bool ExecHiddenAndWait(const std::string& program, const std::string& params, DWORD* exitCode = nullptr);
+// True when regsvr32 ran the server's entry point and ended with exit code 0.
 bool RegisterOleServer(const std::string& file, bool unregister);
 TDateTime MsToTime(unsigned ms);
 void WaitUntil(TDateTime deadline);

@@ -120,6 +120,43 @@ TEST_F(RegistrationsTest, GridControlIsRegisteredThroughRegsvr32) {
     EXPECT_TRUE(PathExists(control + ".registered"));
 }
 
+// RegisterOleServer answers true only when regsvr32 ran the server's DllRegisterServer and
+// reported success; the grid step's line follows its answer.
+struct ServerCase {
+    const char* fixture;
+    bool registered;              // RegisterOleServer's answer
+    bool regsvr32Ran;             // DllRegisterServer was called
+    const char* line;             // the grid step's last line
+};
+
+const ServerCase kServerCases[] = {
+    {"comserver.dll", true, true, "  iGrid successfully registered"},
+    {"failcomserver.dll", false, true, "  error registered iGrid"},
+    {"nocomserver.dll", false, false, "  error registered iGrid"},
+};
+
+class GridControlRegistration : public RegistrationsTest, public ::testing::WithParamInterface<ServerCase> {};
+
+TEST_P(GridControlRegistration, TheAnswerAndTheLineFollowRegsvr32) {
+    const ServerCase& c = GetParam();
+    std::string control = dir.File("My Files\\grid control.ocx");
+    kittest::CopyFixture(c.fixture, control);
+
+    EXPECT_EQ(RegisterOleServer(control, false), c.registered);
+    std::vector<std::string> calls = FileLines(control + ".calls.txt");
+    EXPECT_EQ(calls, c.regsvr32Ran ? std::vector<std::string>{"register"} : std::vector<std::string>{});
+
+    dlg.IGridWinControlFN = control;
+    dlg.RegisteriGridControlOcx();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Register iGrid: grid control.ocx", "  regsvr32 " + control, c.line}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GridControlRegistration, ::testing::ValuesIn(kServerCases),
+                         [](const ::testing::TestParamInfo<ServerCase>& info) {
+                             std::string name = info.param.fixture;
+                             return name.substr(0, name.find('.'));
+                         });
+
 TEST_F(RegistrationsTest, GridControlThatIsNoneOrMissing) {
     dlg.RegisteriGridControlOcx();
     std::string notALibrary = dir.File("My Files\\broken.ocx");
