@@ -166,6 +166,20 @@ public:
     void DeleteExdFiles();
     void InstallSQLiteODBCDriver();
     void OpenWelcomeFile();
+
+private:
+    // The file commands, one word each, with their arguments as written.
+    void RunFileCommand(const std::string& word, const std::string& arg1, const std::string& arg2);
+    void CopyCommand(const std::string& fileName, const std::string& targetFolder);
+    void OverwriteCommand(const std::string& fileName, const std::string& targetFolder);
+    void RenameCommand(const std::string& path, const std::string& newName);
+    void DeleteCommand(const std::string& path);
+    void ExecCommand(const std::string& path, bool wait);
+    void FileExistsCommand(const std::string& path);
+    void FolderExistsCommand(const std::string& path);
+    // The folder of a "copy" or "overwrite", created when missing.
+    std::string TargetFolder(const std::string& targetFolder);
+    void RaiseFileCommandsFlag();
 };
 
 // The program-wide window, once the application object has created it.
