@@ -21,6 +21,11 @@ int CountFiles(const std::string& mask);
 int CountSubFolders(const std::string& folder);
 bool IsFolderEmpty(const std::string& folder);
 bool IsSafeDeleteMask(const std::string& mask);
+// Copies source over destination so that the destination is afterwards either the whole new
+// file or exactly the file it was: the copy goes to a temporary file in the destination's
+// folder, which then takes the destination's place. On failure the temporary file is gone,
+// and the thread's last error is that of the call that failed.
+bool OverwriteFile(const std::string& source, const std::string& destination);
 void DeleteFilesByMask(const std::string& mask, bool toRecycleBin, bool includeFolders,
                        std::string& errorText);
 

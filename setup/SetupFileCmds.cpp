@@ -32,10 +32,6 @@ std::string MatchCommandWord(const std::string& value) {
     return std::string();
 }
 
-bool IsAlreadyThere(DWORD error) {
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-}
-
 bool IsDiskFull(DWORD error) {
     return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
 }
@@ -157,15 +153,20 @@ void TMainSetupDlg::CopyCommand(const std::string& fileName, const std::string& 
         return;
     }
     const DWORD error = GetLastError();
-    if (IsAlreadyThere(error) && FileFoundBySearch(destination)) {
+    if (IsDiskFull(error)) {
+        WriteLog("  Unable to Copy file: " + source + " to " + destination);
+        RaiseFileCommandsFlag();
+        // The copy ran out of room while writing the destination; the part written would pass
+        // for an installed file in a later run. Windows often removes it itself.
+        if (!DeleteFileA(destination.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            LogLastError("Unable to delete file: " + destination);
+    } else if (FileFoundBySearch(destination)) {
+        // The copy may have failed on the source first (held open, not readable); a file in
+        // the destination's place is left as it is all the same.
         WriteLog("  Cannot Copy file: " + source + " - already exists in destination: " + destination);
     } else {
         WriteLog("  Unable to Copy file: " + source + " to " + destination);
         RaiseFileCommandsFlag();
-        // The copy created the destination and ran out of room while writing it (Wine leaves
-        // the part written); a later run would take it for an installed file.
-        if (IsDiskFull(error) && !DeleteFileA(destination.c_str()))
-            LogLastError("Unable to delete file: " + destination);
     }
 }
 
@@ -175,7 +176,7 @@ void TMainSetupDlg::OverwriteCommand(const std::string& fileName, const std::str
     if (!FileFoundBySearch(source)) {
         WriteLog("  File not found (Overwrite): " + source);
         RaiseFileCommandsFlag();
-    } else if (CopyFileA(source.c_str(), destination.c_str(), FALSE)) {
+    } else if (OverwriteFile(source, destination)) {
         WriteLog("  File overwritten: " + source + " over " + destination);
     } else {
         WriteLog("  Unable to overwrite file: " + source + " over " + destination);

@@ -119,7 +119,7 @@ void TUnInstMainDlg::RunRemovalCommand(const std::string& entry) {
             LogLastError("Unable to Copy file: " + file + " to " + destination);
         break;
     case RemovalCommand::Overwrite:
-        if (CopyFileA(file.c_str(), destination.c_str(), FALSE))
+        if (OverwriteFile(file, destination))
             WriteLog("  File overwritten: " + file + " over " + destination);
         else
             LogLastError("Unable to overwrite file: " + file + " over " + destination);

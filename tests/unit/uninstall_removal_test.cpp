@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "LibraryTestHelpers.h"
 #include "MyLib.h"
+#include "SmallFileSystem.h"
 #include "UninstallTestHelpers.h"
 
 using untest::DialogTest;
@@ -207,6 +208,29 @@ TEST_F(RemovalTest, AFailedCopyLogsTheSystemsReason) {
     EXPECT_EQ("  Error creating folder: " + folder, log[6]);
     EXPECT_EQ("  Unable to overwrite file: src.txt over " + folder + "\\src.txt", log[7]);
     EXPECT_EQ(0u, log[8].find("  -> ")) << log[8];
+}
+
+// An overwrite that runs out of room leaves the file there exactly as it was, and no
+// temporary file beside it; the line of the failure is followed by the system's reason.
+TEST_F(RemovalTest, AnOverwriteOntoAFullDiskKeepsTheFileThere) {
+    SmallFileSystem small(64);
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a 64 KiB tmpfs at " << small.UnixPath()
+                     << " (needs root and mount rights): the full-disk overwrite is not tested here";
+    WriteFileBytes(dir.File("big.bin"), std::string(300 * 1024, 'n'));
+    const std::string destination = small.WindowsPath() + "\\big.bin";
+    const std::string installed = "the installed file, 27 byte";
+    WriteFileBytes(destination, installed);
+    AddCommand("overwrite \"big.bin\" \"" + small.WindowsPath() + "\"");
+
+    dlg->RemoveFiles();
+
+    std::vector<std::string> expected = {"Removing Files (1)...",
+                                         "  Unable to overwrite file: big.bin over " + destination,
+                                         "  -> " + SystemErrorText(ERROR_DISK_FULL)};
+    EXPECT_EQ(expected, Log());
+    EXPECT_EQ(installed, ReadFileBytes(destination));
+    EXPECT_EQ(std::vector<std::string>{"big.bin"}, FolderEntries(small.WindowsPath())) << "a temporary file stayed";
 }
 
 TEST_F(RemovalTest, DeletingTheUninstallersOwnLogStartsANewOne) {
