@@ -51,8 +51,9 @@ bool TakesTwoArguments(const std::string& word) {
 // The configuration file is normally gone by now (deleted after reading), so the bytes kept at
 // reading time are written; without them the file itself is copied. On failure the thread's
 // last error is the failed call's.
-bool CopyConfiguration(const std::string& configFile, const std::string& keptBytes, const std::string& target) {
-    if (keptBytes.empty()) return CopyFileA(configFile.c_str(), target.c_str(), FALSE) != FALSE;
+bool CopyConfiguration(const std::string& configFile, const std::string& keptBytes, bool fileWasEmpty,
+                       const std::string& target) {
+    if (keptBytes.empty() && !fileWasEmpty) return CopyFileA(configFile.c_str(), target.c_str(), FALSE) != FALSE;
     try {
         SaveFileBytes(target, keptBytes);
         return true;
@@ -265,7 +266,7 @@ void TMainSetupDlg::InstallFiles() {
 
     if (!IsInFilesInst("VeridanSetup.ini")) {
         const std::string target = InstallDir + "\\" + "VeridanSetup.ini";
-        if (CopyConfiguration(ConfigFile, ConfigFileBytes, target))
+        if (CopyConfiguration(ConfigFile, ConfigFileBytes, ConfigFileWasEmpty, target))
             WriteLog("  VeridanSetup.ini Copied (not in [FilesInst]): " + ConfigFile + " to " + target);
         else
             CopyFailed("Unable to copy VeridanSetup.ini to " + target);

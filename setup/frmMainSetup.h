@@ -98,8 +98,10 @@ public:
     std::string SQLiteODBCDriver32;
     std::string SQLiteODBCDriver64;
     // The configuration file's bytes as read, kept because the file itself is deleted
-    // after reading; the installation writes them to the install folder.
+    // after reading; the installation writes them to the install folder. Empty bytes are
+    // bytes kept only when the file itself was empty.
     std::string ConfigFileBytes;
+    bool ConfigFileWasEmpty = false;
 
     // Event handlers.
     void FormCreate(Object* Sender);
