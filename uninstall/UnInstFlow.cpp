@@ -36,7 +36,10 @@ void TUnInstMainDlg::BNextClick(Object* /*Sender*/) {
         BNext.SetEnabled(false);
         BCancel.SetEnabled(false);
         RunUnInstallation();
-        MemoAccept.SetText("Uninstall completed Successfully");
+        const std::string completion = RemovalFailures == 0 ? "Uninstall completed Successfully"
+                                                            : "Uninstall completed with errors, see Uninstall.log";
+        MemoAccept.SetText(completion);
+        WriteLog(completion);
         BNext.SetCaption("Finish");
         BNext.SetEnabled(true);
     } else if (Step == 3) {

@@ -57,6 +57,10 @@ public:
     std::unique_ptr<StringList> MessageList;   // absent until LoadMessages
     std::unique_ptr<StringList> FilesUnInst;   // created by the start-up
     int Step = 0;                              // 1 starting, 2 ready, 3 removal done
+    // What the removal could not remove: files of the removal commands and shortcuts not
+    // deleted, copies and overwrites that failed, an entry that is still there, and every
+    // step whose failure handler ran.
+    int RemovalFailures = 0;
 
     // Event handlers.
     void FormCreate(Object* Sender);
@@ -95,6 +99,8 @@ public:
 private:
     void SetUpComponents();
     void RunRemovalCommand(const std::string& entry);
+    // Counts a removal failure, then logs the text and the system's reason (LogLastError).
+    void FailedWithLastError(const std::string& text);
     void ReadWordUserFolder(std::string& field, const std::string& subKey, const std::string& valueName,
                             const std::string& foundText, const std::string& missingText);
 };
