@@ -5,6 +5,11 @@
 #include <windows.h>
 #include <string>
 
+// ---- Exit codes of both programs ------------------------------------------------------
+const int ExitCompleted = 0;   // the run did its work without a failure
+const int ExitFailed = 1;      // the run ended after a failure that it logged or showed
+const int ExitCancelled = 2;   // the user cancelled
+
 // ---- Command line --------------------------------------------------------------------
 // Position (from 1) of the first argument that is the switch "-name", "/name" or "\name"
 // (a prefix test without regard to case); its value is the rest, cut to 255 characters,

@@ -11,6 +11,7 @@
 //   SetupProduct.cpp   product settings file, control cache, SQLite ODBC driver, welcome document
 //   SetupStartup.cpp   start-up (FormCreate)
 #include "Forms.h"
+#include "MyLib.h"
 #include "StringList.h"
 #include <string>
 
@@ -102,6 +103,9 @@ public:
     // bytes kept only when the file itself was empty.
     std::string ConfigFileBytes;
     bool ConfigFileWasEmpty = false;
+    // The process exit code (MyLib.h): a run that ends neither completed nor failed was
+    // cancelled by the user. Set through NoteFailure and NoteCompleted only.
+    int ExitCode = ExitCancelled;
 
     // Event handlers.
     void FormCreate(Object* Sender);
@@ -115,6 +119,11 @@ public:
     // Window and language entries.
     void ClearLanguagesScript();
     void ClearLanguagesInterface();
+
+    // How the run ends, for the exit code: a failure that was logged or shown outranks
+    // everything; a run that did its work without one has completed.
+    void NoteFailure();
+    void NoteCompleted();
 
     // Messages, message boxes and the run log.
     void WriteLog(const std::string& text);
@@ -191,5 +200,5 @@ extern TMainSetupDlg* MainSetupDlg;
 // one such box. Tests set it back to true.
 extern bool ReportLogError;
 
-// The program body; returns the process exit code (always 0).
+// The program body; returns the process exit code (ExitCompleted, ExitFailed or ExitCancelled).
 int ProgramMain();

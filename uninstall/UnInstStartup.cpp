@@ -50,6 +50,7 @@ void TUnInstMainDlg::FormCreate(Object* /*Sender*/) {
         MemoAccept.SetText(GetMsg(11) + "\r\n");
         StartTimer.SetEnabled(true);
     } catch (const std::exception& e) {
+        NoteFailure();
         ShowErrorMsg(std::string("Error Uninstalling Veridane\r") + e.what());
         WriteLog(std::string("Exception in TUnInstMainDlg.FormCreate(): ") + e.what());
     }

@@ -8,6 +8,7 @@
 //   UnInstRemoval.cpp  removal commands, Start-menu folder and Add/Remove Programs entry
 //   UnInstFlow.cpp     timer, checks before the removal, Next, Abort and closing
 #include "Forms.h"
+#include "MyLib.h"
 #include "StringList.h"
 #include <memory>
 #include <string>
@@ -61,6 +62,9 @@ public:
     // deleted, copies and overwrites that failed, an entry that is still there, and every
     // step whose failure handler ran.
     int RemovalFailures = 0;
+    // The process exit code (MyLib.h): a run that ends neither completed nor failed was
+    // cancelled by the user. Set through NoteFailure and NoteCompleted only.
+    int ExitCode = ExitCancelled;
 
     // Event handlers.
     void FormCreate(Object* Sender);
@@ -95,6 +99,10 @@ public:
     // Flow.
     void StartUnInstalation();
     void FinishAndClose();
+    // How the run ends, for the exit code: a failure that was logged or shown outranks
+    // everything; a removal without one has completed.
+    void NoteFailure();
+    void NoteCompleted();
 
 private:
     void SetUpComponents();
@@ -108,5 +116,5 @@ private:
 // The program-wide window, once the program body has created it.
 extern TUnInstMainDlg* UnInstMainDlg;
 
-// The program body; returns the process exit code (always 0).
+// The program body; returns the process exit code (ExitCompleted, ExitFailed or ExitCancelled).
 int ProgramMain();

@@ -168,13 +168,14 @@ TEST_F(UninstallRoundTrip, AFolderNameOfABackslashRemovesNoEntryAndNoShortcut) {
 }
 
 // A file that another program holds open without sharing stays: the removal says it ended
-// with errors, in the window and in the log. The steps after it still run.
+// with errors, in the window and in the log, and the program ends with exit code 1. The
+// steps after it still run.
 TEST_F(UninstallRoundTrip, AFileHeldOpenMakesTheRemovalEndWithErrors) {
     ASSERT_NO_FATAL_FAILURE(Install());
     const std::string held = kit_.InstallDir() + "\\Redadirediv.dotm";
     HANDLE handle = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    Remove("Uninstall completed with errors, see Uninstall.log", 0);
+    Remove("Uninstall completed with errors, see Uninstall.log", 1);
     CloseHandle(handle);
 
     EXPECT_TRUE(FileHere(held));

@@ -65,8 +65,6 @@ TEST_F(RegistrationsTest, ThirtyTwoBitWordRunsRegAsm) {
     std::string regAsm64 = PlaceRegAsm(kRegAsm64);
     dlg.WordBits = 32;
     dlg.IGridNetControlFN = assembly;
-    // RegAsm's exit code is not examined.
-    WriteFileBytes(ChangeFileExt(regAsm32, ".exitcode"), "100");
     dlg.RegisterDotNetDll();
 
     EXPECT_EQ(Log(), (std::vector<std::string>{"Register .Net Dll: " + assembly,
@@ -74,6 +72,34 @@ TEST_F(RegistrationsTest, ThirtyTwoBitWordRunsRegAsm) {
     EXPECT_EQ(FileLines(regAsm32 + ".args.txt"),
               std::vector<std::string>{"/tlb /codebase \"" + assembly + "\""});
     EXPECT_FALSE(PathExists(regAsm64 + ".args.txt"));
+}
+
+// RegAsm that ends with another exit code than 0 has failed: the line gives the code as an
+// unsigned number.
+TEST_F(RegistrationsTest, ARegAsmExitCodeOtherThan0IsLogged) {
+    const struct {
+        const char* exitCode;   // as the recorder reads it
+        const char* line;       // after the "Executing: " line, or nothing
+    } cases[] = {
+        {"0", nullptr},
+        {"1", "Error: RegAsm ended with exit code 1"},
+        {"0xC0000005", "Error: RegAsm ended with exit code 3221225477"},
+    };
+    std::string regAsm64 = PlaceRegAsm(kRegAsm64);
+    dlg.WordBits = 64;
+    dlg.IGridNetControlFN = assembly;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        WriteFileBytes(ChangeFileExt(regAsm64, ".exitcode"), c.exitCode);
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.RegisterDotNetDll();
+
+        std::vector<std::string> expected = {"Register .Net Dll: " + assembly,
+                                             "Executing: " + regAsm64 + " /tlb /codebase \"" + assembly + "\""};
+        if (c.line) expected.push_back(c.line);
+        EXPECT_EQ(Log(), expected);
+        EXPECT_EQ(dlg.ExitCode, c.line ? ExitFailed : ExitCancelled) << "the run's exit code";
+    }
 }
 
 TEST_F(RegistrationsTest, NothingToRegister) {
@@ -149,6 +175,7 @@ TEST_P(GridControlRegistration, TheAnswerAndTheLineFollowRegsvr32) {
     dlg.IGridWinControlFN = control;
     dlg.RegisteriGridControlOcx();
     EXPECT_EQ(Log(), (std::vector<std::string>{"Register iGrid: grid control.ocx", "  regsvr32 " + control, c.line}));
+    EXPECT_EQ(dlg.ExitCode, c.registered ? ExitCancelled : ExitFailed) << "the run's exit code";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GridControlRegistration, ::testing::ValuesIn(kServerCases),

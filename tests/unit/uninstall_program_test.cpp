@@ -119,7 +119,7 @@ TEST_F(ProgramTest, AbortInStep2RemovesNothing) {
     EXPECT_EQ("Message not defined", Trim(untest::WindowText(untest::FindMemo(window))));
     untest::Click(untest::FindButton(window, "Abort"));
     ASSERT_TRUE(program.WaitForExit());
-    EXPECT_EQ(0u, program.ExitCode());
+    EXPECT_EQ(2u, program.ExitCode()) << "the user cancelled";
 
     bool linkKept = PathExists(folder + "\\UnInstall.lnk");
     bool keyKept = untest::KeyExists(HKEY_LOCAL_MACHINE, key);
@@ -165,7 +165,7 @@ TEST_F(ProgramTest, AbortOnTheWordQuestionEndsTheProgram) {
     untest::Click(GetDlgItem(second, IDABORT));
 
     ASSERT_TRUE(program.WaitForExit()) << Joined(program.Log());
-    EXPECT_EQ(0u, program.ExitCode());
+    EXPECT_EQ(2u, program.ExitCode()) << "the user cancelled";
     std::vector<std::string> log = program.Log();
     ASSERT_EQ(6u, log.size()) << Joined(log);
     EXPECT_EQ("winword.exe found in processes", log[3]);
@@ -174,7 +174,8 @@ TEST_F(ProgramTest, AbortOnTheWordQuestionEndsTheProgram) {
 }
 
 // A messages file that another program holds open without sharing fails the start-up: its
-// error box, its log line, and a window left in Step 1 that only the close box ends.
+// error box, its log line, and a window left in Step 1 that only the close box ends; the
+// program then ends with exit code 1.
 TEST_F(ProgramTest, AStartUpFailureLeavesTheWindowInStep1) {
     std::string name = untest::UniqueName("KitUnInstExe-");
     std::string messages = dir.File("AppData\\" + name + "\\English_Messages.txt");
@@ -202,7 +203,7 @@ TEST_F(ProgramTest, AStartUpFailureLeavesTheWindowInStep1) {
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitForExit());
-    EXPECT_EQ(0u, program.ExitCode());
+    EXPECT_EQ(1u, program.ExitCode()) << "the failure outranks the close box";
     std::vector<std::string> expected = {
         program.Exe() + " Starting...   Ver. 1.13",
         "Veridane Folder-Name(inifile): " + name,
@@ -245,4 +246,30 @@ TEST_F(ProgramTest, ALogoThatIsNoPictureIsLoggedAndTheRemovalGoesOn) {
                   "\\logo.xyz): Unknown picture file extension (.xyz)",
               log[2]);
     EXPECT_EQ("Word Version: 0 - Version not identified", log[3]);
+}
+
+// A failure that reaches the application's report has been shown to the user: here the log,
+// held open by another program, takes no "<Next> pressed". Closing the window afterwards ends
+// the program with exit code 1, not as a cancel.
+TEST_F(ProgramTest, AFailureShownByTheApplicationsReportEndsWithExitCode1) {
+    WriteFileBytes(dir.File("VeridanSetup.ini"),
+                   "[Install]\r\nFolderName=" + untest::UniqueName("KitUnInstExe-") +
+                       "\r\n[Options]\r\nCloseWord=0\r\nAddToStart=0\r\nUnInstall=0\r\n");
+    program.Start();
+    HWND window = WaitUntilReady();
+    ASSERT_NE(nullptr, window);
+    HANDLE held = CreateFileA(program.LogPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    untest::Click(untest::FindButton(window, "Next"));
+    HWND box = program.WaitForBox();
+    std::string text = box ? untest::BoxText(box) : std::string();
+    if (box) untest::Click(GetDlgItem(box, IDOK));
+    CloseHandle(held);
+    EXPECT_EQ("File access denied", text);
+
+    ASSERT_TRUE(PollUntil([&] { return program.WaitForBox(100) == nullptr; }));
+    EXPECT_TRUE(IsWindowEnabled(untest::FindButton(window, "Next"))) << "the removal did not start";
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(1u, program.ExitCode());
 }
