@@ -115,5 +115,6 @@ std::string Application::ExeName() const {
 }
 
 void Application::HandleException(const std::exception& e) {
+    ++exceptionsReported_;
     MessageDlg(e.what(), MsgDlgType::Error, MsgDlgButtons::OK);
 }

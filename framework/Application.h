@@ -23,6 +23,8 @@ public:
     std::string ExeName() const;       // full path of the running program
     // Default report of a failure that escaped an event handler: a box with its message.
     void HandleException(const std::exception& e);
+    // How many failures HandleException has reported so far.
+    int ExceptionsReported() const { return exceptionsReported_; }
 
     bool ShowMainForm = true;
 
@@ -34,6 +36,7 @@ private:
     HWND handle_ = nullptr;
     bool terminated_ = false;
     bool comInitialized_ = false;
+    int exceptionsReported_ = 0;
 };
 
 // The program-wide application object.

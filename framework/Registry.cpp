@@ -4,8 +4,6 @@
 
 namespace {
 
-const REGSAM kAccess = KEY_ALL_ACCESS | KEY_WOW64_32KEY;
-
 // Keys below the root are given without a leading "\".
 std::string RelativeKey(const std::string& key) {
     size_t start = 0;
@@ -44,15 +42,15 @@ private:
 
 bool Registry::KeyExists(const std::string& key) const {
     KeyHandle handle;
-    return RegOpenKeyExA(root_, RelativeKey(key).c_str(), 0, kAccess, handle.Receive()) == ERROR_SUCCESS;
+    return RegOpenKeyExA(root_, RelativeKey(key).c_str(), 0, access_, handle.Receive()) == ERROR_SUCCESS;
 }
 
 bool Registry::OpenKey(const std::string& key, bool create) {
     HKEY opened = nullptr;
     std::string relative = RelativeKey(key);
-    LONG result = create ? RegCreateKeyExA(root_, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess,
+    LONG result = create ? RegCreateKeyExA(root_, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access_,
                                            nullptr, &opened, nullptr)
-                         : RegOpenKeyExA(root_, relative.c_str(), 0, kAccess, &opened);
+                         : RegOpenKeyExA(root_, relative.c_str(), 0, access_, &opened);
     if (result != ERROR_SUCCESS) return false;
     CloseKey();
     current_ = opened;
@@ -127,7 +125,7 @@ bool Registry::DeleteKey(const std::string& key) {
     if (!HasOnlyPlainParts(key)) return false;
     {
         KeyHandle handle;
-        if (RegOpenKeyExA(root_, key.c_str(), 0, kAccess, handle.Receive()) != ERROR_SUCCESS) return false;
+        if (RegOpenKeyExA(root_, key.c_str(), 0, access_, handle.Receive()) != ERROR_SUCCESS) return false;
         if (RegDeleteTreeA(handle.Get(), nullptr) != ERROR_SUCCESS) return false;
     }
     return RegDeleteKeyExA(root_, key.c_str(), KEY_WOW64_32KEY, 0) == ERROR_SUCCESS;

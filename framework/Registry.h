@@ -1,11 +1,13 @@
 #pragma once
-// The registry, one object per use, always in the 32-bit view with KEY_ALL_ACCESS.
+// The registry, one object per use, always in the 32-bit view, with KEY_ALL_ACCESS unless
+// the object is made for less (KEY_READ, to see a key that may not be changed).
 #include <windows.h>
 #include <string>
 
 class Registry {
 public:
-    explicit Registry(HKEY root = HKEY_CURRENT_USER) : root_(root) {}
+    explicit Registry(HKEY root = HKEY_CURRENT_USER, REGSAM access = KEY_ALL_ACCESS)
+        : root_(root), access_(access | KEY_WOW64_32KEY) {}
     ~Registry() { CloseKey(); }
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
@@ -31,5 +33,6 @@ public:
 
 private:
     HKEY root_;
+    REGSAM access_;
     HKEY current_ = nullptr;
 };

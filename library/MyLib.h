@@ -5,6 +5,11 @@
 #include <windows.h>
 #include <string>
 
+// ---- Exit codes of both programs ------------------------------------------------------
+const int ExitCompleted = 0;   // the run did its work without a failure
+const int ExitFailed = 1;      // the run ended after a failure that it logged or showed
+const int ExitCancelled = 2;   // the user cancelled
+
 // ---- Command line --------------------------------------------------------------------
 // Position (from 1) of the first argument that is the switch "-name", "/name" or "\name"
 // (a prefix test without regard to case); its value is the rest, cut to 255 characters,
@@ -21,6 +26,11 @@ int CountFiles(const std::string& mask);
 int CountSubFolders(const std::string& folder);
 bool IsFolderEmpty(const std::string& folder);
 bool IsSafeDeleteMask(const std::string& mask);
+// Copies source over destination so that the destination is afterwards either the whole new
+// file or exactly the file it was: the copy goes to a temporary file in the destination's
+// folder, which then takes the destination's place. On failure the temporary file is gone,
+// and the thread's last error is that of the call that failed.
+bool OverwriteFile(const std::string& source, const std::string& destination);
 void DeleteFilesByMask(const std::string& mask, bool toRecycleBin, bool includeFolders,
                        std::string& errorText);
 
@@ -55,7 +65,11 @@ void ShellOpenFile(const std::string& file, const std::string& params, std::stri
 std::string ShellOpenErrorText(int result);
 void ShellExecAndWait(const std::string& file, const std::string& params, bool wantExitCode,
                       DWORD& exitCode, std::string& errorText);
-bool ExecHiddenAndWait(const std::string& program, const std::string& params);
+// True when the program was started. exitCode, when given, receives the program's exit code
+// once it has ended, and STILL_ACTIVE when the wait ended before it (the application is
+// terminating) or when there was no process to wait for.
+bool ExecHiddenAndWait(const std::string& program, const std::string& params, DWORD* exitCode = nullptr);
+// True when regsvr32 ran the server's entry point and ended with exit code 0.
 bool RegisterOleServer(const std::string& file, bool unregister);
 TDateTime MsToTime(unsigned ms);
 void WaitUntil(TDateTime deadline);

@@ -127,7 +127,8 @@ void ShellExecAndWait(const std::string& file, const std::string& params, bool w
     if (wantExitCode) GetExitCodeProcess(process.Get(), &exitCode);
 }
 
-bool ExecHiddenAndWait(const std::string& program, const std::string& params) {
+bool ExecHiddenAndWait(const std::string& program, const std::string& params, DWORD* exitCode) {
+    if (exitCode) *exitCode = STILL_ACTIVE;
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof(info);
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
@@ -143,7 +144,12 @@ bool ExecHiddenAndWait(const std::string& program, const std::string& params) {
     for (;;) {
         App().ProcessMessages();
         DWORD code = 0;
-        if (!GetExitCodeProcess(process.Get(), &code) || code != STILL_ACTIVE || App().Terminated()) break;
+        if (!GetExitCodeProcess(process.Get(), &code)) break;
+        if (code != STILL_ACTIVE) {
+            if (exitCode) *exitCode = code;
+            break;
+        }
+        if (App().Terminated()) break;
         WaitForSingleObject(process.Get(), kWaitSliceMs);
     }
     return true;
@@ -155,8 +161,11 @@ bool RegisterOleServer(const std::string& file, bool unregister) {
     // The library stays loaded while regsvr32 runs.
     ScopedLibrary library(LoadOleServer(file));
     if (!library.Get()) return false;
+    // A library without the entry point is no COM server: there is nothing to register.
+    if (!GetProcAddress(library.Get(), "DllRegisterServer")) return false;
     // By its full path: the shell would run a regsvr32 of the current folder first.
-    if (GetProcAddress(library.Get(), "DllRegisterServer"))
-        ExecHiddenAndWait(SystemFolderFile("regsvr32.exe"), " " + options + " \"" + file + "\"");
-    return true;
+    DWORD exitCode = STILL_ACTIVE;
+    if (!ExecHiddenAndWait(SystemFolderFile("regsvr32.exe"), " " + options + " \"" + file + "\"", &exitCode))
+        return false;
+    return exitCode == 0;
 }

@@ -63,8 +63,10 @@ bool TMainSetupDlg::ReadInifile() {
         if (found) {
             try {
                 ConfigFileBytes = LoadFileBytes(ConfigFile);
+                ConfigFileWasEmpty = ConfigFileBytes.empty();
             } catch (const EInOutError&) {
                 ConfigFileBytes.clear();   // the copy step then takes the file itself
+                ConfigFileWasEmpty = false;
             }
         }
         if (DeveloperMode) return;

@@ -32,9 +32,25 @@ std::string MatchCommandWord(const std::string& value) {
     return std::string();
 }
 
+bool IsDiskFull(DWORD error) {
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+}
+
+// The value of a command line: the entry without its key and the "=" after it.
+std::string EntryValue(const std::string& entry) {
+    std::string value = Trim(entry);
+    size_t equals = value.find('=');
+    if (equals != std::string::npos) value.erase(0, equals + 1);
+    return value;
+}
+
+bool TakesTwoArguments(const std::string& word) {
+    return word == "copy" || word == "overwrite" || word == "rename";
+}
+
 // One entry of a command section as the interpreter reads it: the value after the first "=",
-// its command word (empty when it starts with none) and the quoted arguments that the word
-// takes.
+// its command word (empty for a silent switch or a value that starts with no word) and the
+// quoted arguments that the word takes.
 struct ParsedCommand {
     std::string value;
     std::string word;
@@ -42,17 +58,17 @@ struct ParsedCommand {
     std::string secondArgument;
 };
 
+bool IsSilentSwitch(const std::string& value) { return StartsWithIgnoreCase(value, "silent"); }
+
 ParsedCommand ParseCommand(const std::string& entry) {
     ParsedCommand command;
-    command.value = Trim(entry);
-    size_t equals = command.value.find('=');
-    if (equals != std::string::npos) command.value.erase(0, equals + 1);
-    if (StartsWithIgnoreCase(command.value, "silent")) return command;
+    command.value = EntryValue(entry);
+    if (IsSilentSwitch(command.value)) return command;
     command.word = MatchCommandWord(command.value);
     if (command.word.empty()) return command;
     std::string rest = Trim(command.value.substr(command.word.size()));
     command.firstArgument = ExtractQuoted(rest, 1);
-    if (command.word == "copy" || command.word == "overwrite" || command.word == "rename") {
+    if (TakesTwoArguments(command.word)) {
         rest.erase(0, command.firstArgument.size() + 2);
         command.secondArgument = ExtractQuoted(rest, 1);
     }
@@ -67,19 +83,12 @@ bool InstallsFileNamed(const std::string& entry, const std::string& fileName) {
     return installs && SameText(ExtractFileName(command.firstArgument), fileName);
 }
 
-bool IsAlreadyThere(DWORD error) {
-    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-}
-
-bool IsDiskFull(DWORD error) {
-    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
-}
-
 // The configuration file is normally gone by now (deleted after reading), so the bytes kept at
 // reading time are written; without them the file itself is copied. On failure the thread's
 // last error is the failed call's.
-bool CopyConfiguration(const std::string& configFile, const std::string& keptBytes, const std::string& target) {
-    if (keptBytes.empty()) return CopyFileA(configFile.c_str(), target.c_str(), FALSE) != FALSE;
+bool CopyConfiguration(const std::string& configFile, const std::string& keptBytes, bool fileWasEmpty,
+                       const std::string& target) {
+    if (keptBytes.empty() && !fileWasEmpty) return CopyFileA(configFile.c_str(), target.c_str(), FALSE) != FALSE;
     try {
         SaveFileBytes(target, keptBytes);
         return true;
@@ -91,150 +100,174 @@ bool CopyConfiguration(const std::string& configFile, const std::string& keptByt
 
 }  // namespace
 
+// Each entry: its line in the log, then its value, which is a silent switch or a command
+// word with its arguments.
 void TMainSetupDlg::ExecuteFileCommands(StringList& entries, const std::string& sectionName) {
     CommandsNotSilent = true;
     FileCommandsFlag = false;
-
-    auto RaiseFileCommandsFlag = [this]() {
-        if (CommandsNotSilent) {
-            FileCommandsFlag = true;
-            WriteLog("  FileCommandsFlag Raised");
-        } else {
-            WriteLog("  FileCommandsFlag not Raise because of Silent-Mode");
-        }
-    };
 
     WriteLog("Executing inifile [" + sectionName + "] commands (" + IntToStr(entries.Count()) + ")...");
     try {
         for (int i = 0; i < entries.Count(); ++i) {
             const std::string entry = entries.Strings(i);
             WriteLog("* Command(" + IntToStr(i + 1) + ", " + IntToStr(entry.size()) + "): <" + entry + ">");
+            const ParsedCommand command = ParseCommand(entry);
 
-            std::string value = Trim(entry);
-            size_t equals = value.find('=');
-            if (equals != std::string::npos) value.erase(0, equals + 1);
-
-            if (StartsWithIgnoreCase(value, "silent")) {
-                std::string sw = ReplaceAll(LowerCase(value), " ", "");
+            if (IsSilentSwitch(command.value)) {
+                std::string sw = ReplaceAll(LowerCase(command.value), " ", "");
                 if (sw == "silent=1") CommandsNotSilent = false;
                 else if (sw == "silent=0") CommandsNotSilent = true;
                 continue;
             }
 
-            const std::string word = MatchCommandWord(value);
-            if (word.empty()) {
+            if (command.word.empty()) {
                 WriteLog("  Unknown File Command (copy, overwrite, delete, rename, fileexists, folderexists, "
-                         "exec, execandwait): " + value);
+                         "exec, execandwait): " + command.value);
                 // The commands after it are not run, so the section has failed.
                 RaiseFileCommandsFlag();
                 break;
             }
-
-            std::string rest = Trim(value.substr(word.size()));
-            const std::string arg1 = ExtractQuoted(rest, 1);
-            std::string arg2;
-            if (word == "copy" || word == "overwrite" || word == "rename") {
-                rest.erase(0, arg1.size() + 2);
-                arg2 = ExtractQuoted(rest, 1);
-            }
-
-            if (word == "copy" || word == "overwrite") {
-                const std::string source = UnZipFolder + "\\" + arg1;
-                const std::string folder = ExpandPathVars(arg2);
-                const std::string destination = folder + "\\" + arg1;
-                if (!DirectoryExists(folder)) {
-                    WriteLog("  Creating folder: \"" + folder + "\"");
-                    if (!ForceDirectories(folder)) WriteLog("  Error creating folder: " + folder);
-                }
-                if (word == "copy") {
-                    if (!FileFoundBySearch(source)) {
-                        WriteLog("  File not found (Copy): " + source);
-                        RaiseFileCommandsFlag();
-                    } else if (CopyFileA(source.c_str(), destination.c_str(), TRUE)) {
-                        // Copying first and looking for the destination only when that fails
-                        // spares a search of the target folder for every file.
-                        WriteLog("  File Copied: " + source + " to " + destination);
-                    } else {
-                        const DWORD error = GetLastError();
-                        if (IsAlreadyThere(error) && FileFoundBySearch(destination)) {
-                            WriteLog("  Cannot Copy file: " + source + " - already exists in destination: " +
-                                     destination);
-                        } else {
-                            WriteLog("  Unable to Copy file: " + source + " to " + destination);
-                            RaiseFileCommandsFlag();
-                            // The copy created the destination and ran out of room while writing
-                            // it (Wine leaves the part written); a later run would take it for
-                            // an installed file.
-                            if (IsDiskFull(error) && !DeleteFileA(destination.c_str()))
-                                LogLastError("Unable to delete file: " + destination);
-                        }
-                    }
-                } else {
-                    if (!FileFoundBySearch(source)) {
-                        WriteLog("  File not found (Overwrite): " + source);
-                        RaiseFileCommandsFlag();
-                    } else if (CopyFileA(source.c_str(), destination.c_str(), FALSE)) {
-                        WriteLog("  File overwritten: " + source + " over " + destination);
-                    } else {
-                        WriteLog("  Unable to overwrite file: " + source + " over " + destination);
-                        RaiseFileCommandsFlag();
-                    }
-                }
-            } else if (word == "rename") {
-                const std::string oldName = ExpandPathVars(arg1);
-                const std::string newName = ExcludeTrailingPathDelimiter(ExtractFilePath(oldName)) + "\\" + arg2;
-                if (!FileFoundBySearch(oldName)) {
-                    WriteLog("  File not found (Rename): " + oldName);
-                    RaiseFileCommandsFlag();
-                } else if (FileFoundBySearch(newName)) {
-                    WriteLog("  Cannot Rename file: " + oldName + " - already exists in destination: " + newName);
-                } else if (MoveFileA(oldName.c_str(), newName.c_str())) {
-                    WriteLog("  File renamed: " + oldName + " to " + newName);
-                } else {
-                    WriteLog("  Unable to rename file: " + oldName + " to " + newName);
-                    RaiseFileCommandsFlag();
-                }
-            } else if (word == "delete") {
-                const std::string path = ExpandPathVars(arg1);
-                if (!FileFoundBySearch(path)) {
-                    WriteLog("  File not found (Delete): " + path);
-                } else if (DeleteFileA(path.c_str())) {
-                    WriteLog("  File deleted: " + path);
-                } else {
-                    WriteLog("  Unable to delete file: " + path);
-                    RaiseFileCommandsFlag();
-                }
-            } else if (word == "exec" || word == "execandwait") {
-                const bool wait = word == "execandwait";
-                const std::string path = ExpandPathVars(arg1);
-                if (!FileFoundBySearch(path)) {
-                    WriteLog(std::string("  File not found (") + (wait ? "ExecAndWait" : "Exec") + "): " + path);
-                    RaiseFileCommandsFlag();
-                } else {
-                    std::string errorText;
-                    if (wait) {
-                        DWORD exitCode = 0;
-                        ShellExecAndWait(path, "", false, exitCode, errorText);
-                    } else {
-                        ShellOpenFile(path, "", errorText);
-                    }
-                    if (errorText.empty()) {
-                        WriteLog("  File Executed: " + path);
-                    } else {
-                        WriteLog("  Unable to Execute file: " + path + " - " + errorText);
-                        RaiseFileCommandsFlag();
-                    }
-                }
-            } else if (word == "fileexists") {
-                WriteLog("  => " + IfThenStr(FileFoundBySearch(ExpandPathVars(arg1)), "Yes", "No"));
-            } else if (word == "folderexists") {
-                WriteLog("  => " + IfThenStr(DirectoryExists(ExpandPathVars(arg1)), "Yes", "No"));
-            }
+            RunFileCommand(command.word, command.firstArgument, command.secondArgument);
         }
     } catch (const std::exception& e) {
         WriteLog(std::string("Exception in TMainSetupDlg.ExecuteFileCommands(): ") + e.what());
         RaiseFileCommandsFlag();
     }
+}
+
+void TMainSetupDlg::RaiseFileCommandsFlag() {
+    if (CommandsNotSilent) {
+        FileCommandsFlag = true;
+        WriteLog("  FileCommandsFlag Raised");
+    } else {
+        WriteLog("  FileCommandsFlag not Raise because of Silent-Mode");
+    }
+}
+
+void TMainSetupDlg::RunFileCommand(const std::string& word, const std::string& arg1, const std::string& arg2) {
+    if (word == "copy") CopyCommand(arg1, arg2);
+    else if (word == "overwrite") OverwriteCommand(arg1, arg2);
+    else if (word == "rename") RenameCommand(arg1, arg2);
+    else if (word == "delete") DeleteCommand(arg1);
+    else if (word == "execandwait") ExecCommand(arg1, true);
+    else if (word == "exec") ExecCommand(arg1, false);
+    else if (word == "fileexists") FileExistsCommand(arg1);
+    else if (word == "folderexists") FolderExistsCommand(arg1);
+}
+
+// Created before the source is looked at; a folder that cannot be made lets the copy fail.
+std::string TMainSetupDlg::TargetFolder(const std::string& targetFolder) {
+    const std::string folder = ExpandPathVars(targetFolder);
+    if (!DirectoryExists(folder)) {
+        WriteLog("  Creating folder: \"" + folder + "\"");
+        if (!ForceDirectories(folder)) WriteLog("  Error creating folder: " + folder);
+    }
+    return folder;
+}
+
+void TMainSetupDlg::CopyCommand(const std::string& fileName, const std::string& targetFolder) {
+    const std::string source = UnZipFolder + "\\" + fileName;
+    const std::string destination = TargetFolder(targetFolder) + "\\" + fileName;
+    if (!FileFoundBySearch(source)) {
+        WriteLog("  File not found (Copy): " + source);
+        RaiseFileCommandsFlag();
+        return;
+    }
+    // Copying first and looking for the destination only when that fails spares a search of
+    // the target folder for every file.
+    if (CopyFileA(source.c_str(), destination.c_str(), TRUE)) {
+        WriteLog("  File Copied: " + source + " to " + destination);
+        return;
+    }
+    const DWORD error = GetLastError();
+    if (IsDiskFull(error)) {
+        WriteLog("  Unable to Copy file: " + source + " to " + destination);
+        RaiseFileCommandsFlag();
+        // The copy ran out of room while writing the destination; the part written would pass
+        // for an installed file in a later run. Windows often removes it itself.
+        if (!DeleteFileA(destination.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            LogLastError("Unable to delete file: " + destination);
+    } else if (FileFoundBySearch(destination)) {
+        // The copy may have failed on the source first (held open, not readable); a file in
+        // the destination's place is left as it is all the same.
+        WriteLog("  Cannot Copy file: " + source + " - already exists in destination: " + destination);
+    } else {
+        WriteLog("  Unable to Copy file: " + source + " to " + destination);
+        RaiseFileCommandsFlag();
+    }
+}
+
+void TMainSetupDlg::OverwriteCommand(const std::string& fileName, const std::string& targetFolder) {
+    const std::string source = UnZipFolder + "\\" + fileName;
+    const std::string destination = TargetFolder(targetFolder) + "\\" + fileName;
+    if (!FileFoundBySearch(source)) {
+        WriteLog("  File not found (Overwrite): " + source);
+        RaiseFileCommandsFlag();
+    } else if (OverwriteFile(source, destination)) {
+        WriteLog("  File overwritten: " + source + " over " + destination);
+    } else {
+        WriteLog("  Unable to overwrite file: " + source + " over " + destination);
+        RaiseFileCommandsFlag();
+    }
+}
+
+void TMainSetupDlg::RenameCommand(const std::string& path, const std::string& newName) {
+    const std::string oldName = ExpandPathVars(path);
+    const std::string renamed = ExcludeTrailingPathDelimiter(ExtractFilePath(oldName)) + "\\" + newName;
+    if (!FileFoundBySearch(oldName)) {
+        WriteLog("  File not found (Rename): " + oldName);
+        RaiseFileCommandsFlag();
+    } else if (FileFoundBySearch(renamed)) {
+        WriteLog("  Cannot Rename file: " + oldName + " - already exists in destination: " + renamed);
+    } else if (MoveFileA(oldName.c_str(), renamed.c_str())) {
+        WriteLog("  File renamed: " + oldName + " to " + renamed);
+    } else {
+        WriteLog("  Unable to rename file: " + oldName + " to " + renamed);
+        RaiseFileCommandsFlag();
+    }
+}
+
+void TMainSetupDlg::DeleteCommand(const std::string& path) {
+    const std::string file = ExpandPathVars(path);
+    if (!FileFoundBySearch(file)) {
+        WriteLog("  File not found (Delete): " + file);
+    } else if (DeleteFileA(file.c_str())) {
+        WriteLog("  File deleted: " + file);
+    } else {
+        WriteLog("  Unable to delete file: " + file);
+        RaiseFileCommandsFlag();
+    }
+}
+
+// "exec" hands the file to the shell and goes on; "execandwait" waits for the program.
+void TMainSetupDlg::ExecCommand(const std::string& path, bool wait) {
+    const std::string file = ExpandPathVars(path);
+    if (!FileFoundBySearch(file)) {
+        WriteLog(std::string("  File not found (") + (wait ? "ExecAndWait" : "Exec") + "): " + file);
+        RaiseFileCommandsFlag();
+        return;
+    }
+    std::string errorText;
+    if (wait) {
+        DWORD exitCode = 0;
+        ShellExecAndWait(file, "", false, exitCode, errorText);
+    } else {
+        ShellOpenFile(file, "", errorText);
+    }
+    if (errorText.empty()) {
+        WriteLog("  File Executed: " + file);
+    } else {
+        WriteLog("  Unable to Execute file: " + file + " - " + errorText);
+        RaiseFileCommandsFlag();
+    }
+}
+
+void TMainSetupDlg::FileExistsCommand(const std::string& path) {
+    WriteLog("  => " + IfThenStr(FileFoundBySearch(ExpandPathVars(path)), "Yes", "No"));
+}
+
+void TMainSetupDlg::FolderExistsCommand(const std::string& path) {
+    WriteLog("  => " + IfThenStr(DirectoryExists(ExpandPathVars(path)), "Yes", "No"));
 }
 
 void TMainSetupDlg::InstallFiles() {
@@ -269,7 +302,7 @@ void TMainSetupDlg::InstallFiles() {
         const std::string target = InstallDir + "\\" + "VeridanSetup.ini";
         if (!plainName)
             NotCopied("VeridanSetup.ini");
-        else if (CopyConfiguration(ConfigFile, ConfigFileBytes, target))
+        else if (CopyConfiguration(ConfigFile, ConfigFileBytes, ConfigFileWasEmpty, target))
             WriteLog("  VeridanSetup.ini Copied (not in [FilesInst]): " + ConfigFile + " to " + target);
         else
             CopyFailed("Unable to copy VeridanSetup.ini to " + target);

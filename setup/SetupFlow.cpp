@@ -32,10 +32,12 @@ void TMainSetupDlg::StartInstalation() {
         }
         DetectWordBits();
         if (!CheckWordVersion()) {
+            NoteFailure();
             CloseMainForm();
             return;
         }
         if (!CheckDotNetVersion()) {
+            NoteFailure();
             MsgDlg(7);
             ShellExecuteA(nullptr, "OPEN", DotNetDownloadPage, nullptr, nullptr, SW_SHOWNORMAL);
             App().ProcessMessages();
@@ -52,6 +54,7 @@ void TMainSetupDlg::StartInstalation() {
         // Unattended: the configuration reading has ticked the agreement already.
         if (!OptVisible) BNextClick(&BNext);
     } catch (const std::exception& e) {
+        NoteFailure();
         ErrorDlg(std::string("Error occurred during installation: ") + "\r" + e.what());
         WriteLog(std::string("Exception in TMainSetupDlg.StartInstalation(): ") + e.what());
         // A hidden window would never be closed by the user.
@@ -89,6 +92,7 @@ void TMainSetupDlg::ELangsForInterfaceChange(Object* /*Sender*/) {
 }
 
 void TMainSetupDlg::FinishAndClose() {
+    NoteCompleted();
     WriteLog("Done");
     CloseMainForm();
 }
@@ -107,6 +111,7 @@ void TMainSetupDlg::StartUpdate() {
         }
         WriteLog("Checking [Install] UpdateFileCheck: " + UpdateFileCheck);
         if (!UpdateFileCheck.empty() && !FileExists(UpdateFileCheck)) {
+            NoteFailure();
             WriteLog("[Install] UpdateFileCheck not found: " + UpdateFileCheck);
             ShowInfoMsg(GetMsg(12));
             CloseMainForm();
@@ -115,15 +120,18 @@ void TMainSetupDlg::StartUpdate() {
         StringList noCommands;
         ExecuteFileCommands(UpdateFiles ? *UpdateFiles : noCommands, "UpdateFiles");
         if (FileCommandsFlag) {
+            NoteFailure();
             WriteLog("Update-Mode: Installation ended with error");
             ErrorDlg(GetMsg(14));
         } else {
+            NoteCompleted();
             WriteLog("Update-Mode: Installation completed successfully");
             ShowInfoMsg(GetMsg(13));
         }
         WriteLog("Update-Mode End.");
         CloseMainForm();
     } catch (const std::exception& e) {
+        NoteFailure();
         ErrorDlg(GetMsg(14));
         WriteLog(std::string("Exception in TMainSetupDlg.StartUpdate(): ") + e.what());
         CloseMainForm();

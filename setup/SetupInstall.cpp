@@ -30,6 +30,7 @@ void TMainSetupDlg::RunInstallation() {
     InstallSQLiteODBCDriver();
 
     if (FileCommandsFlag) {
+        NoteFailure();
         ErrorDlg(GetMsg(11));
         const std::string params = "/select,\"" + LogFile + "\"";
         ShellExecuteA(App().Handle(), "open", "explorer.exe", params.c_str(), nullptr, SW_SHOWNORMAL);
@@ -83,8 +84,14 @@ void TMainSetupDlg::RunRegAsm(const std::string& assemblyPath, const std::string
     WriteLog("Executing: " + regAsmPath + " " + params);
     DWORD exitCode = 0;
     std::string errorText;
-    ShellExecAndWait(regAsmPath, params, false, exitCode, errorText);
-    if (!errorText.empty()) WriteLog("Error: " + errorText);
+    ShellExecAndWait(regAsmPath, params, true, exitCode, errorText);
+    if (!errorText.empty()) {
+        NoteFailure();
+        WriteLog("Error: " + errorText);
+    } else if (exitCode != 0) {
+        NoteFailure();
+        WriteLog("Error: RegAsm ended with exit code " + std::to_string(exitCode));
+    }
 }
 
 void TMainSetupDlg::RegisteriGridControlOcx() {
@@ -99,10 +106,12 @@ void TMainSetupDlg::RegisteriGridControlOcx() {
             WriteLog("  File not found: " + IGridWinControlFN);
             return;
         }
-        if (RegisterOleServer(IGridWinControlFN, false))
+        if (RegisterOleServer(IGridWinControlFN, false)) {
             WriteLog("  iGrid successfully registered");
-        else
+        } else {
+            NoteFailure();
             WriteLog("  error registered iGrid");
+        }
     } catch (const std::exception& e) {
         WriteLog("Exception in TMainSetupDlg.RegisteriGridControlOcx(" + IGridWinControlFN + "): " + e.what());
     }

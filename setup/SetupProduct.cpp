@@ -87,9 +87,11 @@ void TMainSetupDlg::InstallSQLiteODBCDriver() {
         if (shown) Restore();
 
         if (!errorText.empty()) {
+            NoteFailure();
             ErrorDlg(10);
             WriteLog("Error installing SQLite ODBC Driver: " + errorText);
         } else if (exitCode != 0) {
+            NoteFailure();
             WriteLog("SQLite ODBC Driver not installed Successfully, Exit-Code: " + std::to_string(exitCode));
             ErrorDlg(10);
         } else {

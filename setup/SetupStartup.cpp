@@ -71,6 +71,7 @@ void TMainSetupDlg::FormCreate(Object* /*Sender*/) {
         ConfigFile = FindFirstMatchingFile(IncludeTrailingPathDelimiter(ExtractFilePath(exeName)) +
                                            "VeridanSetup_*.ini");
         if (!ReadInifile()) {
+            NoteFailure();   // no configuration file
             StartTimer.SetEnabled(true);
             return;
         }
@@ -161,6 +162,7 @@ void TMainSetupDlg::FormCreate(Object* /*Sender*/) {
 
         marker = "99";
     } catch (const std::exception& e) {
+        NoteFailure();
         ErrorDlg(std::string("Error installing Veridane\r") + e.what());
         WriteLog("Exception in TMainSetupDlg.FormCreate(" + marker + "): " + e.what());
         if (!App().ShowMainForm) {

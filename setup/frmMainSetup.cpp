@@ -100,8 +100,15 @@ void TMainSetupDlg::ClearLanguagesScript() { ClearLanguageList(LanguagesScript);
 
 void TMainSetupDlg::ClearLanguagesInterface() { ClearLanguageList(LanguagesInterface); }
 
+void TMainSetupDlg::NoteFailure() { ExitCode = ExitFailed; }
+
+void TMainSetupDlg::NoteCompleted() {
+    if (ExitCode != ExitFailed) ExitCode = ExitCompleted;
+}
+
 int ProgramMain() {
     const std::string librarySearchError = RestrictLibrarySearch();
+    int exitCode = ExitFailed;
     try {
         App().Initialize();
         MainSetupDlg = new TMainSetupDlg;
@@ -109,11 +116,14 @@ int ProgramMain() {
         if (!librarySearchError.empty())
             MainSetupDlg->WriteLog("Library search not restricted to the system folder: " + librarySearchError);
         App().Run();
+        // A failure that reached the application's report was shown to the user.
+        if (App().ExceptionsReported() > 0) MainSetupDlg->NoteFailure();
+        exitCode = MainSetupDlg->ExitCode;
     } catch (const std::exception& e) {
         App().HandleException(e);
     } catch (...) {
     }
     delete MainSetupDlg;
     MainSetupDlg = nullptr;
-    return 0;
+    return exitCode;
 }

@@ -11,6 +11,7 @@
 //   SetupProduct.cpp   product settings file, control cache, SQLite ODBC driver, welcome document
 //   SetupStartup.cpp   start-up (FormCreate)
 #include "Forms.h"
+#include "MyLib.h"
 #include "StringList.h"
 #include <string>
 
@@ -101,8 +102,13 @@ public:
     std::string SQLiteODBCDriver32;
     std::string SQLiteODBCDriver64;
     // The configuration file's bytes as read, kept because the file itself is deleted
-    // after reading; the installation writes them to the install folder.
+    // after reading; the installation writes them to the install folder. Empty bytes are
+    // bytes kept only when the file itself was empty.
     std::string ConfigFileBytes;
+    bool ConfigFileWasEmpty = false;
+    // The process exit code (MyLib.h): a run that ends neither completed nor failed was
+    // cancelled by the user. Set through NoteFailure and NoteCompleted only.
+    int ExitCode = ExitCancelled;
 
     // Event handlers.
     void FormCreate(Object* Sender);
@@ -116,6 +122,11 @@ public:
     // Window and language entries.
     void ClearLanguagesScript();
     void ClearLanguagesInterface();
+
+    // How the run ends, for the exit code: a failure that was logged or shown outranks
+    // everything; a run that did its work without one has completed.
+    void NoteFailure();
+    void NoteCompleted();
 
     // Messages, message boxes and the run log.
     void WriteLog(const std::string& text);
@@ -169,6 +180,20 @@ public:
     void DeleteExdFiles();
     void InstallSQLiteODBCDriver();
     void OpenWelcomeFile();
+
+private:
+    // The file commands, one word each, with their arguments as written.
+    void RunFileCommand(const std::string& word, const std::string& arg1, const std::string& arg2);
+    void CopyCommand(const std::string& fileName, const std::string& targetFolder);
+    void OverwriteCommand(const std::string& fileName, const std::string& targetFolder);
+    void RenameCommand(const std::string& path, const std::string& newName);
+    void DeleteCommand(const std::string& path);
+    void ExecCommand(const std::string& path, bool wait);
+    void FileExistsCommand(const std::string& path);
+    void FolderExistsCommand(const std::string& path);
+    // The folder of a "copy" or "overwrite", created when missing.
+    std::string TargetFolder(const std::string& targetFolder);
+    void RaiseFileCommandsFlag();
 };
 
 // The program-wide window, once the application object has created it.
@@ -178,5 +203,5 @@ extern TMainSetupDlg* MainSetupDlg;
 // one such box. Tests set it back to true.
 extern bool ReportLogError;
 
-// The program body; returns the process exit code (always 0).
+// The program body; returns the process exit code (ExitCompleted, ExitFailed or ExitCancelled).
 int ProgramMain();

@@ -23,6 +23,7 @@ void TUnInstMainDlg::StartUnInstalation() {
         BCancel.SetEnabled(true);
         Step = 2;
     } catch (const std::exception& e) {
+        NoteFailure();
         ShowErrorMsg(std::string("Error occurred during installation: \r") + e.what());
         WriteLog(std::string("Exception in TUnInstMainDlg.StartUnInstalation(): ") + e.what());
     }
@@ -36,7 +37,14 @@ void TUnInstMainDlg::BNextClick(Object* /*Sender*/) {
         BNext.SetEnabled(false);
         BCancel.SetEnabled(false);
         RunUnInstallation();
-        MemoAccept.SetText("Uninstall completed Successfully");
+        if (RemovalFailures == 0)
+            NoteCompleted();
+        else
+            NoteFailure();
+        const std::string completion = RemovalFailures == 0 ? "Uninstall completed Successfully"
+                                                            : "Uninstall completed with errors, see Uninstall.log";
+        MemoAccept.SetText(completion);
+        WriteLog(completion);
         BNext.SetCaption("Finish");
         BNext.SetEnabled(true);
     } else if (Step == 3) {
@@ -52,4 +60,10 @@ void TUnInstMainDlg::BCancelClick(Object* /*Sender*/) {
 void TUnInstMainDlg::FinishAndClose() {
     WriteLog("Done");
     Close();
+}
+
+void TUnInstMainDlg::NoteFailure() { ExitCode = ExitFailed; }
+
+void TUnInstMainDlg::NoteCompleted() {
+    if (ExitCode != ExitFailed) ExitCode = ExitCompleted;
 }

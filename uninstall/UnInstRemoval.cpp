@@ -79,6 +79,7 @@ void TUnInstMainDlg::RemoveFiles() {
         WriteLog("Removing Files (" + IntToStr(count) + ")...");
         for (int i = 0; i < count; ++i) RunRemovalCommand(FilesUnInst->Strings(i));
     } catch (const std::exception& e) {
+        ++RemovalFailures;
         WriteLog(std::string("Exception in TUnInstMainDlg.RemoveFiles(): ") + e.what());
     }
 }
@@ -116,13 +117,13 @@ void TUnInstMainDlg::RunRemovalCommand(const std::string& entry) {
         else if (CopyFileA(file.c_str(), destination.c_str(), TRUE))
             WriteLog("  File Copied: " + file + " to " + destination);
         else
-            LogLastError("Unable to Copy file: " + file + " to " + destination);
+            FailedWithLastError("Unable to Copy file: " + file + " to " + destination);
         break;
     case RemovalCommand::Overwrite:
-        if (CopyFileA(file.c_str(), destination.c_str(), FALSE))
+        if (OverwriteFile(file, destination))
             WriteLog("  File overwritten: " + file + " over " + destination);
         else
-            LogLastError("Unable to overwrite file: " + file + " over " + destination);
+            FailedWithLastError("Unable to overwrite file: " + file + " over " + destination);
         break;
     case RemovalCommand::Delete:
         DeleteFileLogged(file);
@@ -142,7 +143,13 @@ void TUnInstMainDlg::DeleteFileLogged(const std::string& path) {
     if (DeleteFileA(path.c_str()))
         WriteLog("  File deleted successfully");
     else
-        LogLastError("  Unable not delete file");
+        FailedWithLastError("  Unable not delete file");
+}
+
+// Counted first: should the log fail as well, the failure still counts.
+void TUnInstMainDlg::FailedWithLastError(const std::string& text) {
+    ++RemovalFailures;
+    LogLastError(text);
 }
 
 // Deletes the three shortcuts and then the folder, when nothing else is left in it.
@@ -177,6 +184,7 @@ void TUnInstMainDlg::RemoveDirFromStartup() {
         else
             WriteLog("  Folder removed successfully");
     } catch (const std::exception& e) {
+        ++RemovalFailures;
         WriteLog(std::string("Exception in TUnInstMainDlg.RemoveDirFromStartup(): ") + e.what());
     }
 }
@@ -195,8 +203,14 @@ void TUnInstMainDlg::RemoveFromAddRemovePrograms() {
         }
         WriteLog("Remove App. from Add Remove Programs: " + key);
         registry.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (!registry.DeleteKey(key)) WriteLog("  Enable to Delete Key from Registry: " + key);
+        if (!registry.DeleteKey(key)) {
+            // A missing entry is nothing left to remove; one that is still there has stayed.
+            // It is looked for with read access only, which a lack of rights does not refuse.
+            if (Registry(HKEY_LOCAL_MACHINE, KEY_READ).KeyExists(key)) ++RemovalFailures;
+            WriteLog("  Enable to Delete Key from Registry: " + key);
+        }
     } catch (const std::exception& e) {
+        ++RemovalFailures;
         WriteLog(std::string("Exception in TUnInstMainDlg.RemoveFromAddRemovePrograms(): ") + e.what());
     }
 }

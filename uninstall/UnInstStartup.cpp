@@ -35,9 +35,14 @@ void TUnInstMainDlg::FormCreate(Object* /*Sender*/) {
         MessagesFile = InstallDir + "\\" + kMessagesFileName;
 
         if (!LogoFile.empty()) LogoFile = InstallDir + "\\" + LogoFile;
-        if (FileExists(LogoFile)) {
-            LogoImage.GetPicture().LoadFromFile(LogoFile);
-            LogoImage.Invalidate();
+        // A logo that cannot be loaded leaves the built-in one; the product can still be removed.
+        try {
+            if (FileExists(LogoFile)) {
+                LogoImage.GetPicture().LoadFromFile(LogoFile);
+                LogoImage.Invalidate();
+            }
+        } catch (const std::exception& e) {
+            WriteLog("Exception in TUnInstMainDlg.FormCreate.LoadLogo(" + LogoFile + "): " + e.what());
         }
 
         LoadMessages();
@@ -45,6 +50,7 @@ void TUnInstMainDlg::FormCreate(Object* /*Sender*/) {
         MemoAccept.SetText(GetMsg(11) + "\r\n");
         StartTimer.SetEnabled(true);
     } catch (const std::exception& e) {
+        NoteFailure();
         ShowErrorMsg(std::string("Error Uninstalling Veridane\r") + e.what());
         WriteLog(std::string("Exception in TUnInstMainDlg.FormCreate(): ") + e.what());
     }

@@ -96,6 +96,8 @@ int ProgramMain() {
         }
     }
     App().Run();
+    // A failure that reached the application's report was shown to the user.
+    if (App().ExceptionsReported() > 0) window.NoteFailure();
     UnInstMainDlg = nullptr;
-    return 0;
+    return window.ExitCode;
 }

@@ -8,6 +8,7 @@
 //   UnInstRemoval.cpp  removal commands, Start-menu folder and Add/Remove Programs entry
 //   UnInstFlow.cpp     timer, checks before the removal, Next, Abort and closing
 #include "Forms.h"
+#include "MyLib.h"
 #include "StringList.h"
 #include <memory>
 #include <string>
@@ -57,6 +58,13 @@ public:
     std::unique_ptr<StringList> MessageList;   // absent until LoadMessages
     std::unique_ptr<StringList> FilesUnInst;   // created by the start-up
     int Step = 0;                              // 1 starting, 2 ready, 3 removal done
+    // What the removal could not remove: files of the removal commands and shortcuts not
+    // deleted, copies and overwrites that failed, an entry that is still there, and every
+    // step whose failure handler ran.
+    int RemovalFailures = 0;
+    // The process exit code (MyLib.h): a run that ends neither completed nor failed was
+    // cancelled by the user. Set through NoteFailure and NoteCompleted only.
+    int ExitCode = ExitCancelled;
 
     // Event handlers.
     void FormCreate(Object* Sender);
@@ -91,10 +99,16 @@ public:
     // Flow.
     void StartUnInstalation();
     void FinishAndClose();
+    // How the run ends, for the exit code: a failure that was logged or shown outranks
+    // everything; a removal without one has completed.
+    void NoteFailure();
+    void NoteCompleted();
 
 private:
     void SetUpComponents();
     void RunRemovalCommand(const std::string& entry);
+    // Counts a removal failure, then logs the text and the system's reason (LogLastError).
+    void FailedWithLastError(const std::string& text);
     void ReadWordUserFolder(std::string& field, const std::string& subKey, const std::string& valueName,
                             const std::string& foundText, const std::string& missingText);
 };
@@ -102,5 +116,5 @@ private:
 // The program-wide window, once the program body has created it.
 extern TUnInstMainDlg* UnInstMainDlg;
 
-// The program body; returns the process exit code (always 0).
+// The program body; returns the process exit code (ExitCompleted, ExitFailed or ExitCancelled).
 int ProgramMain();

@@ -15,9 +15,10 @@ int Count(const std::vector<std::string>& lines, const std::string& text) {
     return count;
 }
 
-void ExpectClosedByItself(drv::Process& setup, const ScratchKit& kit) {
+// The exit code is 1 after a failed check, 2 after the user's Abort.
+void ExpectClosedByItself(drv::Process& setup, const ScratchKit& kit, DWORD exitCode) {
     ASSERT_TRUE(setup.WaitExit());
-    EXPECT_EQ(setup.ExitCode(), 0u);
+    EXPECT_EQ(setup.ExitCode(), exitCode);
     std::vector<std::string> log = kit.Log();
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(IsClosingLine(log.back())) << log.back();
@@ -60,7 +61,7 @@ TEST(SetupChecks, WordRunningAsksAgainAfterRetryAndGoesOnOnceItIsClosed) {
 
     drv::Click(window.abort);
     ASSERT_TRUE(setup.WaitExit());
-    EXPECT_EQ(setup.ExitCode(), 0u);
+    EXPECT_EQ(setup.ExitCode(), 2u);
 }
 
 TEST(SetupChecks, WordRunningAndAbortClosesWithoutTheAgreement) {
@@ -80,7 +81,7 @@ TEST(SetupChecks, WordRunningAndAbortClosesWithoutTheAgreement) {
     EXPECT_FALSE(drv::IsShown(window.memo));
     ASSERT_TRUE(drv::PressBoxButton(box, "Abort"));
 
-    ExpectClosedByItself(setup, kit);
+    ExpectClosedByItself(setup, kit, 2);
     std::vector<std::string> log = kit.Log();
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "User Aborted Setup in Word opened form");
@@ -120,8 +121,9 @@ TEST_P(SetupWordVersion, OutOfBoundsAsksWithTheVersionFilledIn) {
         ASSERT_TRUE(drv::WaitFor([&] { return window.Find(setup.Id()) && drv::IsShown(window.accept); }));
         drv::Click(window.abort);
         ASSERT_TRUE(setup.WaitExit());
+        EXPECT_EQ(setup.ExitCode(), 2u);
     } else {
-        ExpectClosedByItself(setup, kit);
+        ExpectClosedByItself(setup, kit, 1);
     }
     EXPECT_NE(IndexOf(kit.Log(), c.logLine), -1) << c.logLine;
 }
@@ -147,7 +149,7 @@ TEST(SetupChecks, NoWordAsksMessage4AndNoCloses) {
     EXPECT_EQ(box.buttons, (std::vector<std::string>{"Yes", "No"}));
     ASSERT_TRUE(drv::PressBoxButton(box, "No"));
 
-    ExpectClosedByItself(setup, kit);
+    ExpectClosedByItself(setup, kit, 1);
     std::vector<std::string> log = kit.Log();
     EXPECT_NE(IndexOf(log, "Word Version: 0 - Version not identified"), -1);
     EXPECT_NE(IndexOf(log, "Word not installed - message (4) showed to user"), -1);
@@ -173,7 +175,7 @@ TEST(SetupChecks, OldDotNetShowsMessages6And7AndHandsTheDownloadPageToTheShell) 
     // A shell that cannot open the page shows its own error box; answer whatever comes.
     AnswerBoxesUntilExit(setup);
 
-    ExpectClosedByItself(setup, kit);
+    ExpectClosedByItself(setup, kit, 1);
     std::vector<std::string> log = kit.Log();
     EXPECT_NE(IndexOf(log, ".Net Version: 3.5"), -1);
     int shown6 = IndexOf(log, "ErrorDlg(6): " + OnOneLine(KitMessage(kit.MessagesFile(), 6)));
@@ -202,7 +204,7 @@ TEST(SetupChecks, NoConfigurationFileShowsTheErrorBeforeTheWindowThenCloses) {
     ASSERT_TRUE(drv::PressBoxButton(box, "OK"));
 
     ASSERT_TRUE(setup.WaitExit()) << "the window did not close by itself";
-    EXPECT_EQ(setup.ExitCode(), 0u);
+    EXPECT_EQ(setup.ExitCode(), 1u);
     std::vector<std::string> log = kit.Log();
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[log.size() - 3], "Inifile not found: " + kit.Dir() + "\\/VeridanSetup_*.ini");
@@ -254,7 +256,7 @@ TEST_P(SetupCheckFailure, ErrorBoxThenShownWindowStaysOrHiddenOneCloses) {
         // The user closes the window with its close box.
         PostMessageA(window.form, WM_CLOSE, 0, 0);
         ASSERT_TRUE(setup.WaitExit());
-        EXPECT_EQ(setup.ExitCode(), 0u);
+        EXPECT_EQ(setup.ExitCode(), 1u) << "the failure outranks the close box";
         EXPECT_EQ(kit.Log().back(), "<Next> pressed") << "the close box writes no line";
     } else {
         bool windowShown = false;
@@ -262,7 +264,7 @@ TEST_P(SetupCheckFailure, ErrorBoxThenShownWindowStaysOrHiddenOneCloses) {
             if (drv::IsShown(drv::FindTopWindow(setup.Id(), "TMainSetupDlg"))) windowShown = true;
         });
         ASSERT_TRUE(setup.WaitExit()) << "the hidden window did not close after the box";
-        EXPECT_EQ(setup.ExitCode(), 0u);
+        EXPECT_EQ(setup.ExitCode(), 1u);
         EXPECT_FALSE(windowShown);
         EXPECT_TRUE(exceptionLogged());
         std::vector<std::string> log = kit.Log();

@@ -156,7 +156,7 @@ TEST(SetupInstall, AbortAtTheAgreementInstallsNothing) {
 
     drv::Click(window.abort);
     ASSERT_TRUE(setup.WaitExit());
-    EXPECT_EQ(setup.ExitCode(), 0u);
+    EXPECT_EQ(setup.ExitCode(), 2u) << "the user cancelled";
 
     std::vector<std::string> log = kit.Log();
     ASSERT_GE(log.size(), 2u);

@@ -37,8 +37,9 @@ protected:
     std::string CheckFile() const { return kit_.InstallDir() + "\\Redadirediv.dotm"; }
     std::string NewTemplate() const { return ReadFileBytes(kit_.Dir() + "\\Redadirediv.dotm"); }
 
-    // Runs the setup to its end, answering its one box; the window must never show.
-    drv::Box Run() {
+    // Runs the setup to its end, answering its one box; the window must never show. The
+    // exit code is 1 after a failure, else 0.
+    drv::Box Run(DWORD exitCode) {
         kit_.SetIni("Install", "UpdateMode", "1");
         drv::Process setup;
         EXPECT_TRUE(setup.Start(kit_.SetupExe(), kit_.SetupArgs(), kit_.Dir()));
@@ -47,7 +48,7 @@ protected:
             if (drv::IsShown(drv::FindTopWindow(setup.Id(), "TMainSetupDlg"))) windowShown = true;
         });
         EXPECT_TRUE(setup.WaitExit());
-        EXPECT_EQ(setup.ExitCode(), 0u);
+        EXPECT_EQ(setup.ExitCode(), exitCode);
         EXPECT_FALSE(windowShown) << "the update mode shows no window";
         EXPECT_EQ(boxes.size(), 1u);
         log_ = kit_.Log();
@@ -70,7 +71,7 @@ protected:
 }  // namespace
 
 TEST_F(SetupUpdate, MissingCheckFileShowsMessage12AndRunsNothing) {
-    drv::Box box = Run();
+    drv::Box box = Run(1);
     EXPECT_EQ(box.title, "Information");
     EXPECT_EQ(box.text, KitMessage(kit_.MessagesFile(), 12));
 
@@ -86,7 +87,7 @@ TEST_F(SetupUpdate, MissingCheckFileShowsMessage12AndRunsNothing) {
 TEST_F(SetupUpdate, FolderInPlaceOfTheCheckFileCountsAsMissing) {
     CreateDirectoryA(kit_.InstallDir().c_str(), nullptr);
     ASSERT_TRUE(CreateDirectoryA(CheckFile().c_str(), nullptr));
-    drv::Box box = Run();
+    drv::Box box = Run(1);
     EXPECT_EQ(box.text, KitMessage(kit_.MessagesFile(), 12));
     EXPECT_NE(IndexOf(log_, "[Install] UpdateFileCheck not found: " + CheckFile()), -1);
     EXPECT_EQ(IndexOfPrefix(log_, "Executing inifile"), -1);
@@ -95,7 +96,7 @@ TEST_F(SetupUpdate, FolderInPlaceOfTheCheckFileCountsAsMissing) {
 
 TEST_F(SetupUpdate, SuccessfulUpdateReplacesTheFilesAndShowsMessage13) {
     InstallOldProduct();
-    drv::Box box = Run();
+    drv::Box box = Run(0);
     EXPECT_EQ(box.title, "Information");
     EXPECT_EQ(box.text, KitMessage(kit_.MessagesFile(), 13));
 
@@ -114,7 +115,7 @@ TEST_F(SetupUpdate, SuccessfulUpdateReplacesTheFilesAndShowsMessage13) {
 TEST_F(SetupUpdate, FailingCommandShowsMessage14InAnErrorBox) {
     InstallOldProduct();
     kit_.SetIni("UpdateFiles", "3", "overwrite \"Missing.dotm\" \"%AppData%\\" + kit_.FolderName() + "\"");
-    drv::Box box = Run();
+    drv::Box box = Run(1);
     const std::string message14 =
         Replaced(KitMessage(kit_.MessagesFile(), 14), "{Mail}", "support@veridane.example");
     EXPECT_EQ(box.title, "Error");
@@ -135,7 +136,7 @@ TEST_F(SetupUpdate, FailureInSilentModeStillEndsInSuccess) {
     InstallOldProduct();
     kit_.SetIni("UpdateFiles", "3", "silent=1");
     kit_.SetIni("UpdateFiles", "4", "overwrite \"Missing.dotm\" \"%AppData%\\" + kit_.FolderName() + "\"");
-    drv::Box box = Run();
+    drv::Box box = Run(0);
     EXPECT_EQ(box.title, "Information");
     EXPECT_EQ(box.text, KitMessage(kit_.MessagesFile(), 13));
     EXPECT_NE(IndexOf(log_, "  FileCommandsFlag not Raise because of Silent-Mode"), -1);
@@ -148,7 +149,7 @@ TEST_F(SetupUpdate, UnknownCommandWordShowsMessage14) {
     const std::string misspelt = "cpoy \"Vrd.ini\" \"%AppData%\\X\"";
     kit_.SetIni("UpdateFiles", "1", misspelt);
     kit_.SetIni("UpdateFiles", "2", "");
-    drv::Box box = Run();
+    drv::Box box = Run(1);
     const std::string message14 =
         Replaced(KitMessage(kit_.MessagesFile(), 14), "{Mail}", "support@veridane.example");
     EXPECT_EQ(box.title, "Error");

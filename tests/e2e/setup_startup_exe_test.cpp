@@ -35,7 +35,7 @@ protected:
             if (drv::IsShown(drv::FindTopWindow(setup.Id(), "TMainSetupDlg"))) shownAfterBox = true;
             return !setup.Running();
         })) << "the setup did not end";
-        EXPECT_EQ(setup.ExitCode(), 0u);
+        EXPECT_EQ(setup.ExitCode(), 1u) << "a start-up failure";
     }
 
     static bool IsClosingLine(const std::string& line) {

@@ -1,7 +1,8 @@
 // Install and remove: the sample kit installed by the real VeridanSetup.exe, then removed by
 // the Uninstall.exe that the setup placed in the install folder, started from there and
 // driven as a user does (Next, then Finish). A second removal finds nothing left to remove;
-// a removal whose installed configuration names no folder of its own removes no entry.
+// a removal whose installed configuration names no folder of its own removes no entry; a file
+// held open makes the removal end with errors; a logo that cannot be loaded stops nothing.
 // KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths.
 #include "E2eKit.h"
 #include "ForeignPlaces.h"
@@ -38,8 +39,10 @@ protected:
         ASSERT_TRUE(kit_.StopWord());
     }
 
-    // Starts the installed uninstaller, presses Next once it is enabled, then Finish.
-    void Remove() {
+    // Starts the installed uninstaller, presses Next once it is enabled, then Finish; the
+    // memo's text after the removal and the exit code are those of a removal without a failure
+    // unless given.
+    void Remove(const std::string& completion = "Uninstall completed Successfully", DWORD exitCode = 0) {
         drv::Process uninstall;
         ASSERT_TRUE(uninstall.Start(UninstallExe(), "", kit_.InstallDir()));
         HWND form = nullptr;
@@ -57,11 +60,11 @@ protected:
         drv::Click(next);
         ASSERT_TRUE(drv::WaitFor([&] { return drv::TextOf(next) == "Finish" && drv::IsEnabled(next); }))
             << "Next never became Finish";
-        EXPECT_EQ(drv::TextOf(memo), "Uninstall completed Successfully");
+        EXPECT_EQ(drv::TextOf(memo), completion);
         EXPECT_FALSE(drv::IsEnabled(drv::FindChild(form, "Button", "Abort")));
         drv::Click(next);
         ASSERT_TRUE(uninstall.WaitExit());
-        EXPECT_EQ(uninstall.ExitCode(), 0u);
+        EXPECT_EQ(uninstall.ExitCode(), exitCode);
     }
 
     // What the setup found of the Windows it ran on, 32-bit or 64-bit: the Windows bitness,
@@ -137,6 +140,7 @@ TEST_F(UninstallRoundTrip, InstalledUninstallerRemovesWhatTheKitNames) {
     expected.push_back("Removing Folder: " + kit_.StartMenuDir());
     expected.push_back("  Folder removed successfully");
     expected.push_back("Remove App. from Add Remove Programs: " + kit_.UninstallKey());
+    expected.push_back("Uninstall completed Successfully");
     expected.push_back("<Next> pressed");
     expected.push_back("Done");
     EXPECT_EQ(LogTexts(UninstallLog()), expected);
@@ -154,6 +158,7 @@ TEST_F(UninstallRoundTrip, SecondRemovalFindsNothingLeft) {
     expected.push_back("  Folder does not exists: " + kit_.StartMenuDir());
     expected.push_back("Remove App. from Add Remove Programs: " + kit_.UninstallKey());
     expected.push_back("  Enable to Delete Key from Registry: " + kit_.UninstallKey());
+    expected.push_back("Uninstall completed Successfully");
     expected.push_back("<Next> pressed");
     expected.push_back("Done");
     EXPECT_EQ(LogTexts(UninstallLog()), expected);
@@ -177,11 +182,52 @@ TEST_F(UninstallRoundTrip, AFolderNameOfABackslashRemovesNoEntryAndNoShortcut) {
     for (const char* link : {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"})
         EXPECT_TRUE(FileHere(kit_.StartMenuDir() + "\\" + link)) << link;
     std::vector<std::string> log = LogTexts(UninstallLog());
-    ASSERT_GE(log.size(), 4u);
+    ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(log[1], "Veridane Folder-Name(inifile): \\");
-    std::vector<std::string> tail(log.end() - 4, log.end());
+    std::vector<std::string> tail(log.end() - 5, log.end());
     EXPECT_EQ(tail, (std::vector<std::string>{
                         "Removing Shortcuts from the Start button skipped: FolderName \"\\\" is not a plain folder name",
                         "Remove App. from Add Remove Programs skipped: FolderName \"\\\" is not a plain folder name",
-                        "<Next> pressed", "Done"}));
+                        "Uninstall completed Successfully", "<Next> pressed", "Done"}));
+}
+
+// A file that another program holds open without sharing stays: the removal says it ended
+// with errors, in the window and in the log, and the program ends with exit code 1. The
+// steps after it still run.
+TEST_F(UninstallRoundTrip, AFileHeldOpenMakesTheRemovalEndWithErrors) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    const std::string held = kit_.InstallDir() + "\\Redadirediv.dotm";
+    HANDLE handle = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    Remove("Uninstall completed with errors, see Uninstall.log", 1);
+    CloseHandle(handle);
+
+    EXPECT_TRUE(FileHere(held));
+    EXPECT_FALSE(FileHere(kit_.InstallDir() + "\\Vrd.ini"));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kit_.UninstallKey()));
+    std::vector<std::string> log = LogTexts(UninstallLog());
+    int failed = IndexOf(log, "    Unable not delete file");
+    ASSERT_NE(failed, -1);
+    EXPECT_EQ(log[failed - 1], "Deleting file: " + held);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], "Uninstall completed with errors, see Uninstall.log");
+}
+
+// A logo that the picture loader refuses keeps the built-in one; the removal goes on.
+TEST_F(UninstallRoundTrip, ALogoThatCannotBeLoadedStopsNothing) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    const std::string installedIni = kit_.InstallDir() + "\\VeridanSetup.ini";
+    ASSERT_TRUE(WritePrivateProfileStringA("Files", "LogoFile", "Logo.png", installedIni.c_str()));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, installedIni.c_str());
+    const std::string logo = kit_.InstallDir() + "\\Logo.png";
+    WriteFileBytes(logo, "\x89PNG\r\n\x1a\n");
+
+    ASSERT_NO_FATAL_FAILURE(Remove());
+
+    for (const std::string& file : RemovedFiles(kit_)) EXPECT_FALSE(FileHere(file)) << file;
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kit_.UninstallKey()));
+    std::vector<std::string> log = LogTexts(UninstallLog());
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[2], "Exception in TUnInstMainDlg.FormCreate.LoadLogo(" + logo +
+                          "): Unknown picture file extension (.png)");
 }

@@ -18,7 +18,9 @@ TEST(ExecHiddenAndWait, StopsWaitingWhenTheApplicationTerminates) {
         WriteFileBytes(exe + ".stop", "stop");
     });
     App().Terminate();
-    EXPECT_TRUE(ExecHiddenAndWait(exe, "/hidden"));
+    DWORD exitCode = 0;
+    EXPECT_TRUE(ExecHiddenAndWait(exe, "/hidden", &exitCode));
+    EXPECT_EQ(exitCode, static_cast<DWORD>(STILL_ACTIVE)) << "a wait cut short is no exit code 0";
     ASSERT_TRUE(kittest::WaitForFile(exe + ".ready"));
     EXPECT_TRUE(IsProcessRunning("longrunner.exe"));
     EXPECT_EQ(FileLines(exe + ".args.txt"), std::vector<std::string>{"/hidden"});

@@ -264,7 +264,9 @@ TEST(ExecHiddenAndWait, RunsHiddenAndWaitsForTheEnd) {
     PlaceRecorder(exe, "5", 300);
     CountingWindow window;
     SetTimer(window.Handle(), 1, 20, nullptr);
-    EXPECT_TRUE(ExecHiddenAndWait(exe, "one \"two three\""));
+    DWORD exitCode = 0;
+    EXPECT_TRUE(ExecHiddenAndWait(exe, "one \"two three\"", &exitCode));
+    EXPECT_EQ(exitCode, 5u);
     RecorderRuns runs(exe);
     EXPECT_EQ(runs.args, std::vector<std::string>{"one \"two three\""});
     EXPECT_EQ(runs.shows, std::vector<std::string>{std::to_string(SW_HIDE)});
@@ -275,6 +277,15 @@ TEST(ExecHiddenAndWait, FailedStartAnswersFalse) {
     ScratchDir dir;
     ShellBoxAnswerer boxes;
     EXPECT_FALSE(ExecHiddenAndWait(dir.File("missing.exe"), ""));
+}
+
+TEST(ExecHiddenAndWait, GivesTheExitCode0OfAProgramThatSucceeded) {
+    ScratchDir dir;
+    std::string exe = dir.File("helper.exe");
+    PlaceRecorder(exe, "0", 300);
+    DWORD exitCode = 1;
+    EXPECT_TRUE(ExecHiddenAndWait(exe, "", &exitCode));
+    EXPECT_EQ(exitCode, 0u);
 }
 
 // ---- RegisterOleServer -----------------------------------------------------------------
@@ -335,13 +346,14 @@ TEST(RegisterOleServer, TheSystemsRegsvr32RunsNotOneInTheCurrentFolder) {
     EXPECT_TRUE(EndsWith(hosts[1], "  /u /s \"" + dll + "\"")) << hosts[1];
 }
 
-TEST(RegisterOleServer, LibraryWithoutEntryPointAnswersTrueAndStartsNothing) {
+// Nothing was registered, so the answer is false.
+TEST(RegisterOleServer, LibraryWithoutEntryPointAnswersFalseAndStartsNothing) {
     ScratchDir dir;
     std::string dll = dir.File("plain.dll");
     CopyFixture("nocomserver.dll", dll);
 
-    EXPECT_TRUE(RegisterOleServer(dll, false));
-    EXPECT_TRUE(RegisterOleServer(dll, true));
+    EXPECT_FALSE(RegisterOleServer(dll, false));
+    EXPECT_FALSE(RegisterOleServer(dll, true));
     // Loaded twice by this process and by no regsvr32.
     const std::string self = kittest::OwnExePath();
     EXPECT_EQ(FileLines(dll + ".loaded.txt"), (std::vector<std::string>{self, self}));

@@ -4,6 +4,7 @@
 #include "LibraryTestHelpers.h"
 #include "frmMainSetup.h"
 #include "MyLib.h"
+#include "SmallFileSystem.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
@@ -387,59 +388,6 @@ TEST_F(FileCommandsTest, CopyOntoWhatIsThereKeepsItsLines) {
     }
 }
 
-// A file system of a few KiB, mounted for the test's life at a fresh folder below /tmp and
-// reached through Wine's drive Z:. The mount runs as a Unix program started through Wine;
-// such a start gives no process handle, so the mount is watched through the folder's size.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(int kib) {
-        for (int n = 1; n < 100; ++n) {
-            unixPath_ = "/tmp/kit-small-fs-" + std::to_string(GetCurrentProcessId()) + "-" +
-                        std::to_string(GetTickCount()) + "-" + std::to_string(n);
-            windowsPath_ = "Z:" + ReplaceAll(unixPath_, "/", "\\");
-            if (CreateDirectoryA(windowsPath_.c_str(), nullptr)) break;
-            windowsPath_.clear();
-        }
-        if (windowsPath_.empty()) return;
-        RunShell("mount -t tmpfs -o size=" + std::to_string(kib) + "k kit-small-fs " + unixPath_);
-        mounted_ = PollUntil([this] { return IsSmall(); }, 10000);
-    }
-    ~SmallFileSystem() {
-        if (mounted_) {
-            RunShell("umount " + unixPath_);
-            PollUntil([this] { return !IsSmall(); }, 10000);
-        }
-        if (!windowsPath_.empty()) RemoveDirectoryA(windowsPath_.c_str());
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    bool Mounted() const { return mounted_; }
-    const std::string& UnixPath() const { return unixPath_; }
-    const std::string& WindowsPath() const { return windowsPath_; }
-
-private:
-    static void RunShell(const std::string& command) {
-        std::string commandLine = "/bin/sh -c \"PATH=/usr/sbin:/usr/bin:/sbin:/bin; " + command + "\"";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION info = {};
-        if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-            return;
-        if (info.hThread) CloseHandle(info.hThread);
-        if (info.hProcess) CloseHandle(info.hProcess);
-    }
-    bool IsSmall() const {
-        ULARGE_INTEGER total = {};
-        return GetDiskFreeSpaceExA((windowsPath_ + "\\").c_str(), nullptr, &total, nullptr) &&
-               total.QuadPart <= 1024 * 1024;
-    }
-
-    std::string unixPath_;
-    std::string windowsPath_;
-    bool mounted_ = false;
-};
-
 // A copy that runs out of room is a failure, and the part it wrote does not stay behind to
 // pass for an installed file in a later run.
 TEST_F(FileCommandsTest, CopyOntoAFullDiskFailsAndLeavesNothing) {
@@ -455,6 +403,77 @@ TEST_F(FileCommandsTest, CopyOntoAFullDiskFailsAndLeavesNothing) {
                                                "  FileCommandsFlag Raised"}));
     EXPECT_TRUE(dlg.FileCommandsFlag);
     EXPECT_FALSE(PathExists(destination)) << "the cut-off copy stayed";
+}
+
+// A source that another program holds open without sharing cannot be read. Onto a destination
+// that is there, that is still the "already exists" case and no failure; without one the copy
+// has failed.
+TEST_F(FileCommandsTest, CopyOfASourceHeldOpenWithoutSharing) {
+    Put("{U}\\held.txt", "new");
+    const std::string source = folders.Fill("{U}\\held.txt");
+    const std::string destination = folders.Fill("{A}\\held.txt");
+    std::vector<std::string> entries = {"1=copy \"held.txt\" \"%AppData%\""};
+    for (bool destinationThere : {true, false}) {
+        SCOPED_TRACE(destinationThere ? "destination there" : "no destination");
+        DeleteFileA(destination.c_str());
+        if (destinationThere) Put(destination, "old");
+        DeleteFileA(dlg.LogFile.c_str());
+        HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::vector<std::string> log = Run(entries);
+        CloseHandle(held);
+
+        if (destinationThere) {
+            EXPECT_EQ(log, Expected(entries, {"#1", "  Cannot Copy file: " + source +
+                                                        " - already exists in destination: " + destination}));
+            EXPECT_FALSE(dlg.FileCommandsFlag);
+            EXPECT_EQ(ReadFileBytes(destination), "old");
+        } else {
+            EXPECT_EQ(log, Expected(entries, {"#1", "  Unable to Copy file: " + source + " to " + destination,
+                                              "  FileCommandsFlag Raised"}));
+            EXPECT_TRUE(dlg.FileCommandsFlag);
+            EXPECT_FALSE(PathExists(destination));
+        }
+    }
+}
+
+// Whether an overwrite succeeds or fails, the folder holds afterwards only what it held
+// before; a folder in the destination's place stays.
+TEST_F(FileCommandsTest, OverwriteLeavesNoTemporaryFile) {
+    Put("{U}\\a.txt", "new");
+    Put("{A}\\Over\\a.txt", "old");
+    Put("{A}\\Folder\\a.txt\\inside.txt", "a folder where the file should go");
+    std::vector<std::string> entries = {"1=overwrite \"a.txt\" \"%AppData%\\Over\"",
+                                        "2=overwrite \"a.txt\" \"%AppData%\\Folder\""};
+
+    EXPECT_EQ(Run(entries),
+              Expected(entries, {"#1", "  File overwritten: {U}\\a.txt over {A}\\Over\\a.txt", "#2",
+                                 "  Unable to overwrite file: {U}\\a.txt over {A}\\Folder\\a.txt",
+                                 "  FileCommandsFlag Raised"}));
+    for (const char* folder : {"Over", "Folder"})
+        EXPECT_EQ(FolderEntries(folders.Fill("{A}\\") + folder), std::vector<std::string>{"a.txt"}) << folder;
+    EXPECT_EQ(ReadFileBytes(folders.Fill("{A}\\Over\\a.txt")), "new");
+    EXPECT_TRUE(DirectoryExists(folders.Fill("{A}\\Folder\\a.txt")));
+}
+
+// An overwrite that runs out of room leaves the installed file exactly as it was, and no
+// temporary file beside it.
+TEST_F(FileCommandsTest, OverwriteOntoAFullDiskKeepsTheInstalledFile) {
+    SmallFileSystem small(64);
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a 64 KiB tmpfs at " << small.UnixPath()
+                     << " (needs root and mount rights): the full-disk overwrite is not tested here";
+    Put("{U}\\big.bin", std::string(300 * 1024, 'n'));
+    const std::string destination = small.WindowsPath() + "\\big.bin";
+    const std::string installed = "the installed file, 27 byte";
+    WriteFileBytes(destination, installed);
+    std::vector<std::string> entries = {"1=overwrite \"big.bin\" \"" + small.WindowsPath() + "\""};
+
+    EXPECT_EQ(Run(entries), Expected(entries, {"#1", "  Unable to overwrite file: {U}\\big.bin over " + destination,
+                                               "  FileCommandsFlag Raised"}));
+    EXPECT_TRUE(dlg.FileCommandsFlag);
+    EXPECT_EQ(ReadFileBytes(destination), installed);
+    EXPECT_EQ(FolderEntries(small.WindowsPath()), std::vector<std::string>{"big.bin"}) << "a temporary file stayed";
 }
 
 // ---- Programs started by "exec" and "execandwait" ---------------------------------------

@@ -354,6 +354,35 @@ TEST_F(InstallationTest, EverythingOffRunsTheFourAlwaysSteps) {
     EXPECT_EQ(ReadFileBytes(install + "\\VeridanSetup.ini"), dlg.ConfigFileBytes);
 }
 
+// A configuration file of 0 bytes is read with every default and reaches the install folder
+// as an empty "VeridanSetup.ini"; nothing failed, so no notice comes.
+TEST_F(InstallationTest, AnEmptyConfigurationFileInstallsAnEmptyCopyWithoutANotice) {
+    WriteFileBytes(dlg.ConfigFile, "");
+    dlg.UpdateFiles = new StringList;
+    dlg.LanguagesScript = new StringList;
+    dlg.LanguagesInterface = new StringList;
+    ASSERT_TRUE(dlg.ReadInifile());
+    ASSERT_FALSE(PathExists(dlg.ConfigFile)) << "deleted after the reading";
+    // Back to the test's folders, with the steps that reach beyond them off.
+    dlg.FolderName = folderName;
+    dlg.UnZipFolder = dir.File("unzip folder");
+    dlg.OptMinimizeAll = dlg.OptIGridNetControl = dlg.OptIGridWinControl = false;
+    dlg.OptAddToStart = dlg.OptUnInstall = dlg.OptMsComCtl = false;
+    WriteFileBytes(dlg.UnZipFolder + "\\Uninstall.exe", "uninstaller");
+    DeleteFileA(dlg.LogFile.c_str());
+    MessageBoxRecorder boxes;
+    dlg.RunInstallation();
+
+    const std::string copy = dlg.InstallDir + "\\VeridanSetup.ini";
+    EXPECT_TRUE(PathExists(copy));
+    EXPECT_EQ(ReadFileBytes(copy), "");
+    EXPECT_FALSE(dlg.FileCommandsFlag);
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes().front().text;
+    std::vector<std::string> log = Log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1], "  VeridanSetup.ini Copied (not in [FilesInst]): " + dlg.ConfigFile + " to " + copy);
+}
+
 TEST_F(InstallationTest, AFailedFileCommandShowsOneNoticeThenTheLogInTheExplorer) {
     dlg.FilesInst->Add("1=copy \"missing.txt\" \"%AppData%\"");
     std::set<DWORD> explorersBefore = ProcessIds("explorer.exe");

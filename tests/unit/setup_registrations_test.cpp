@@ -65,8 +65,6 @@ TEST_F(RegistrationsTest, ThirtyTwoBitWordRunsRegAsm) {
     std::string regAsm64 = PlaceRegAsm(kRegAsm64);
     dlg.WordBits = 32;
     dlg.IGridNetControlFN = assembly;
-    // RegAsm's exit code is not examined.
-    WriteFileBytes(ChangeFileExt(regAsm32, ".exitcode"), "100");
     dlg.RegisterDotNetDll();
 
     EXPECT_EQ(Log(), (std::vector<std::string>{"Register .Net Dll: " + assembly,
@@ -74,6 +72,34 @@ TEST_F(RegistrationsTest, ThirtyTwoBitWordRunsRegAsm) {
     EXPECT_EQ(FileLines(regAsm32 + ".args.txt"),
               std::vector<std::string>{"/tlb /codebase \"" + assembly + "\""});
     EXPECT_FALSE(PathExists(regAsm64 + ".args.txt"));
+}
+
+// RegAsm that ends with another exit code than 0 has failed: the line gives the code as an
+// unsigned number.
+TEST_F(RegistrationsTest, ARegAsmExitCodeOtherThan0IsLogged) {
+    const struct {
+        const char* exitCode;   // as the recorder reads it
+        const char* line;       // after the "Executing: " line, or nothing
+    } cases[] = {
+        {"0", nullptr},
+        {"1", "Error: RegAsm ended with exit code 1"},
+        {"0xC0000005", "Error: RegAsm ended with exit code 3221225477"},
+    };
+    std::string regAsm64 = PlaceRegAsm(kRegAsm64);
+    dlg.WordBits = 64;
+    dlg.IGridNetControlFN = assembly;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        WriteFileBytes(ChangeFileExt(regAsm64, ".exitcode"), c.exitCode);
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.RegisterDotNetDll();
+
+        std::vector<std::string> expected = {"Register .Net Dll: " + assembly,
+                                             "Executing: " + regAsm64 + " /tlb /codebase \"" + assembly + "\""};
+        if (c.line) expected.push_back(c.line);
+        EXPECT_EQ(Log(), expected);
+        EXPECT_EQ(dlg.ExitCode, c.line ? ExitFailed : ExitCancelled) << "the run's exit code";
+    }
 }
 
 TEST_F(RegistrationsTest, NothingToRegister) {
@@ -119,6 +145,44 @@ TEST_F(RegistrationsTest, GridControlIsRegisteredThroughRegsvr32) {
                                                "  iGrid successfully registered"}));
     EXPECT_TRUE(PathExists(control + ".registered"));
 }
+
+// RegisterOleServer answers true only when regsvr32 ran the server's DllRegisterServer and
+// reported success; the grid step's line follows its answer.
+struct ServerCase {
+    const char* fixture;
+    bool registered;              // RegisterOleServer's answer
+    bool regsvr32Ran;             // DllRegisterServer was called
+    const char* line;             // the grid step's last line
+};
+
+const ServerCase kServerCases[] = {
+    {"comserver.dll", true, true, "  iGrid successfully registered"},
+    {"failcomserver.dll", false, true, "  error registered iGrid"},
+    {"nocomserver.dll", false, false, "  error registered iGrid"},
+};
+
+class GridControlRegistration : public RegistrationsTest, public ::testing::WithParamInterface<ServerCase> {};
+
+TEST_P(GridControlRegistration, TheAnswerAndTheLineFollowRegsvr32) {
+    const ServerCase& c = GetParam();
+    std::string control = dir.File("My Files\\grid control.ocx");
+    kittest::CopyFixture(c.fixture, control);
+
+    EXPECT_EQ(RegisterOleServer(control, false), c.registered);
+    std::vector<std::string> calls = FileLines(control + ".calls.txt");
+    EXPECT_EQ(calls, c.regsvr32Ran ? std::vector<std::string>{"register"} : std::vector<std::string>{});
+
+    dlg.IGridWinControlFN = control;
+    dlg.RegisteriGridControlOcx();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Register iGrid: grid control.ocx", "  regsvr32 " + control, c.line}));
+    EXPECT_EQ(dlg.ExitCode, c.registered ? ExitCancelled : ExitFailed) << "the run's exit code";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, GridControlRegistration, ::testing::ValuesIn(kServerCases),
+                         [](const ::testing::TestParamInfo<ServerCase>& info) {
+                             std::string name = info.param.fixture;
+                             return name.substr(0, name.find('.'));
+                         });
 
 TEST_F(RegistrationsTest, GridControlThatIsNoneOrMissing) {
     dlg.RegisteriGridControlOcx();

@@ -108,6 +108,91 @@ TEST_F(EntriesTest, AFolderHoldingAnotherFileKeepsItAndSaysWhy) {
     EXPECT_FALSE(PathExists(folder + "\\UnInstall.lnk"));
 }
 
+// A shortcut that stays is a failure of the removal; one that is not there and a folder kept
+// for another file in it are none.
+TEST_F(EntriesTest, AShortcutThatStaysCountsAsAFailure) {
+    MakeStartMenuFolder({"Redadirediv.lnk", "UnInstall.lnk", "Other.txt"});
+    dlg->RemoveDirFromStartup();
+    EXPECT_EQ(0, dlg->RemovalFailures);
+
+    RemoveTree(folder);
+    MakeStartMenuFolder({"UnInstall.lnk"});
+    HANDLE held = CreateFileA((folder + "\\UnInstall.lnk").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    dlg->RemoveDirFromStartup();
+    CloseHandle(held);
+    EXPECT_EQ(1, dlg->RemovalFailures);
+    EXPECT_TRUE(PathExists(folder + "\\UnInstall.lnk"));
+}
+
+// While it lives, the key's security denies everyone its deletion, as for a user without the
+// right to delete below HKEY_LOCAL_MACHINE; the key can be opened for reading and its
+// security changed back.
+class DeletionDenied {
+public:
+    explicit DeletionDenied(const std::string& key) : key_(key) {
+        alignas(ACL) BYTE aclBuffer[256] = {};
+        auto* acl = reinterpret_cast<ACL*>(aclBuffer);
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return;
+        bool built = InitializeAcl(acl, sizeof(aclBuffer), ACL_REVISION) &&
+                     AddAccessDeniedAce(acl, ACL_REVISION, DELETE, everyone) &&
+                     AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ | WRITE_DAC, everyone);
+        FreeSid(everyone);
+        SECURITY_DESCRIPTOR descriptor;
+        if (!built || !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE))
+            return;
+        SetDacl(&descriptor);
+        HKEY probe = nullptr;
+        holds_ = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_.c_str(), 0, DELETE | KEY_WOW64_32KEY, &probe) ==
+                 ERROR_ACCESS_DENIED;
+        if (probe) RegCloseKey(probe);
+    }
+    ~DeletionDenied() {
+        SECURITY_DESCRIPTOR open;
+        InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+        SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);   // no DACL: everything allowed
+        SetDacl(&open);
+    }
+    DeletionDenied(const DeletionDenied&) = delete;
+    DeletionDenied& operator=(const DeletionDenied&) = delete;
+    bool Holds() const { return holds_; }
+
+private:
+    void SetDacl(SECURITY_DESCRIPTOR* descriptor) {
+        HKEY handle = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_.c_str(), 0, WRITE_DAC | KEY_WOW64_32KEY, &handle) != ERROR_SUCCESS)
+            return;
+        RegSetKeySecurity(handle, DACL_SECURITY_INFORMATION, descriptor);
+        RegCloseKey(handle);
+    }
+    std::string key_;
+    bool holds_ = false;
+};
+
+// An entry that is still there after its deletion failed is a failure of the removal; a
+// missing entry is none.
+TEST_F(EntriesTest, AnEntryThatStaysCountsAsAFailure) {
+    dlg->RemoveFromAddRemovePrograms();
+    EXPECT_EQ(0, dlg->RemovalFailures) << "no entry";
+
+    MakeEntry();
+    {
+        DeletionDenied denied(key);
+        if (!denied.Holds()) GTEST_SKIP() << "the registry here does not refuse a deletion by the key's security";
+        DeleteFileA(dlg->LogFile.c_str());
+        dlg->RemoveFromAddRemovePrograms();
+    }
+    EXPECT_EQ(1, dlg->RemovalFailures);
+    EXPECT_TRUE(untest::KeyExists(HKEY_LOCAL_MACHINE, key + "\\Sub\\Deeper"));
+    EXPECT_EQ((std::vector<std::string>{"Remove App. from Add Remove Programs: " + key,
+                                        "  Enable to Delete Key from Registry: " + key}),
+              Log());
+}
+
 TEST_F(EntriesTest, RemovesTheEntryWithItsSubkeys) {
     MakeEntry();
     dlg->RemoveFromAddRemovePrograms();

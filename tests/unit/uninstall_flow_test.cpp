@@ -2,6 +2,7 @@
 // Finish, and failures that reach the application's report (KIT_SHARED_REGISTRY: the checks
 // look for a running winword.exe and read the Office keys that other tests write).
 #include "LibraryTestHelpers.h"
+#include "MyLib.h"
 #include "UninstallTestHelpers.h"
 
 using untest::DialogTest;
@@ -129,7 +130,31 @@ TEST_F(FlowTest, NextRemovesThenBecomesFinishWhichCloses) {
     EXPECT_FALSE(Shown());
     std::vector<std::string> expected = {
         "<Next> pressed", "Removing Files (1)...", "Deleting file: " + dir.File("AppData\\a.txt"),
-        "  File deleted successfully", "<Next> pressed", "Done",
+        "  File deleted successfully", "Uninstall completed Successfully", "<Next> pressed", "Done",
+    };
+    EXPECT_EQ(expected, Log());
+}
+
+// A file that stays because another program holds it open: the memo and the log say that
+// the removal ended with errors; Next still becomes Finish.
+TEST_F(FlowTest, ARemovalThatLeavesAFileSaysItEndedWithErrors) {
+    ReadyInStep2();
+    const std::string busy = dir.File("AppData\\busy.txt");
+    WriteFileBytes(busy, "b");
+    AddCommand("delete \"%AppData%\\busy.txt\"");
+    HANDLE held = CreateFileA(busy.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    dlg->BNextClick(&dlg->BNext);
+    CloseHandle(held);
+
+    EXPECT_EQ(3, dlg->Step);
+    EXPECT_EQ("Uninstall completed with errors, see Uninstall.log", dlg->MemoAccept.Text());
+    EXPECT_EQ("Finish", dlg->BNext.Caption());
+    EXPECT_TRUE(dlg->BNext.Enabled());
+    EXPECT_TRUE(PathExists(busy));
+    std::vector<std::string> expected = {
+        "<Next> pressed", "Removing Files (1)...", "Deleting file: " + busy, "    Unable not delete file",
+        "  -> " + SystemErrorText(ERROR_SHARING_VIOLATION), "Uninstall completed with errors, see Uninstall.log",
     };
     EXPECT_EQ(expected, Log());
 }

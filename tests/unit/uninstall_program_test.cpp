@@ -88,6 +88,7 @@ TEST_F(ProgramTest, WithoutItsIniItRemovesVeridaneAndFinishes) {
         "  Folder does not exists: " + folder,
         "Remove App. from Add Remove Programs: " + key,
         "  Enable to Delete Key from Registry: " + key,
+        "Uninstall completed Successfully",
         "<Next> pressed",
         "Done",
     };
@@ -118,7 +119,7 @@ TEST_F(ProgramTest, AbortInStep2RemovesNothing) {
     EXPECT_EQ("Message not defined", Trim(untest::WindowText(untest::FindMemo(window))));
     untest::Click(untest::FindButton(window, "Abort"));
     ASSERT_TRUE(program.WaitForExit());
-    EXPECT_EQ(0u, program.ExitCode());
+    EXPECT_EQ(2u, program.ExitCode()) << "the user cancelled";
 
     bool linkKept = PathExists(folder + "\\UnInstall.lnk");
     bool keyKept = untest::KeyExists(HKEY_LOCAL_MACHINE, key);
@@ -164,7 +165,7 @@ TEST_F(ProgramTest, AbortOnTheWordQuestionEndsTheProgram) {
     untest::Click(GetDlgItem(second, IDABORT));
 
     ASSERT_TRUE(program.WaitForExit()) << Joined(program.Log());
-    EXPECT_EQ(0u, program.ExitCode());
+    EXPECT_EQ(2u, program.ExitCode()) << "the user cancelled";
     std::vector<std::string> log = program.Log();
     ASSERT_EQ(6u, log.size()) << Joined(log);
     EXPECT_EQ("winword.exe found in processes", log[3]);
@@ -172,36 +173,103 @@ TEST_F(ProgramTest, AbortOnTheWordQuestionEndsTheProgram) {
     EXPECT_EQ("User Aborted Uninstall in Word opened form", log[5]) << "and nothing after it";
 }
 
-// A logo whose extension names no picture format fails the start-up: its error box, its log
-// line, and a window left in Step 1 that only the close box ends.
+// A messages file that another program holds open without sharing fails the start-up: its
+// error box, its log line, and a window left in Step 1 that only the close box ends; the
+// program then ends with exit code 1.
 TEST_F(ProgramTest, AStartUpFailureLeavesTheWindowInStep1) {
     std::string name = untest::UniqueName("KitUnInstExe-");
+    std::string messages = dir.File("AppData\\" + name + "\\English_Messages.txt");
     CreateDirectoryA(dir.File("AppData\\" + name).c_str(), nullptr);
-    WriteFileBytes(dir.File("AppData\\" + name + "\\logo.xyz"), "not a picture");
+    WriteFileBytes(messages, "Heading\r\n");
     WriteFileBytes(dir.File("VeridanSetup.ini"),
-                   "[Install]\r\nFolderName=" + name + "\r\n[Options]\r\nCloseWord=0\r\n[Files]\r\nLogoFile=logo.xyz\r\n");
+                   "[Install]\r\nFolderName=" + name + "\r\n[Options]\r\nCloseWord=0\r\n");
+    HANDLE held = CreateFileA(messages.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    const std::string failure = "Cannot open file \"" + messages + "\"";
 
     program.Start();
     HWND box = program.WaitForBox();
     ASSERT_NE(nullptr, box);
     EXPECT_EQ("Error", untest::WindowText(box));
-    EXPECT_EQ("Error Uninstalling Veridane\rUnknown picture file extension (.xyz)", untest::BoxText(box));
+    EXPECT_EQ("Error Uninstalling Veridane\r" + failure, untest::BoxText(box));
     untest::Click(GetDlgItem(box, IDOK));
 
     HWND window = program.MainWindow();
     ASSERT_NE(nullptr, window);
-    ASSERT_TRUE(program.WaitForLogLine(
-        "Exception in TUnInstMainDlg.FormCreate(): Unknown picture file extension (.xyz)"));
+    EXPECT_TRUE(program.WaitForLogLine("Exception in TUnInstMainDlg.FormCreate(): " + failure));
+    CloseHandle(held);
     EXPECT_FALSE(IsWindowEnabled(untest::FindButton(window, "Next")));
     EXPECT_FALSE(IsWindowEnabled(untest::FindButton(window, "Abort")));
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(program.WaitForExit());
-    EXPECT_EQ(0u, program.ExitCode());
+    EXPECT_EQ(1u, program.ExitCode()) << "the failure outranks the close box";
     std::vector<std::string> expected = {
         program.Exe() + " Starting...   Ver. 1.13",
         "Veridane Folder-Name(inifile): " + name,
-        "Exception in TUnInstMainDlg.FormCreate(): Unknown picture file extension (.xyz)",
+        "Exception in TUnInstMainDlg.FormCreate(): " + failure,
     };
     EXPECT_EQ(expected, program.Log());
+}
+
+// A logo whose extension names no picture format keeps the built-in logo: the failure is
+// logged and the removal goes on.
+TEST_F(ProgramTest, ALogoThatIsNoPictureIsLoggedAndTheRemovalGoesOn) {
+    std::string name = untest::UniqueName("KitUnInstExe-");
+    std::string installDir = dir.File("AppData\\" + name);
+    CreateDirectoryA(installDir.c_str(), nullptr);
+    WriteFileBytes(installDir + "\\logo.xyz", "not a picture");
+    WriteFileBytes(installDir + "\\Redadirediv.dotm", "template");
+    WriteFileBytes(dir.File("VeridanSetup.ini"),
+                   "[Install]\r\nFolderName=" + name +
+                       "\r\n[Options]\r\nCloseWord=0\r\nAddToStart=0\r\nUnInstall=0\r\n[Files]\r\nLogoFile=logo.xyz\r\n"
+                       "[FilesUnInst]\r\n1=delete \"%AppData%\\" + name + "\\Redadirediv.dotm\"\r\n");
+
+    program.Start();
+    HWND window = WaitUntilReady();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(nullptr, program.WaitForBox(500)) << "no box";
+    untest::Click(untest::FindButton(window, "Next"));
+    HWND finish = nullptr;
+    ASSERT_TRUE(PollUntil([&] {
+        finish = untest::FindButton(window, "Finish");
+        return finish && IsWindowEnabled(finish);
+    })) << Joined(program.Log());
+    untest::Click(finish);
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(0u, program.ExitCode());
+
+    EXPECT_FALSE(PathExists(installDir + "\\Redadirediv.dotm"));
+    std::vector<std::string> log = program.Log();
+    ASSERT_GE(log.size(), 4u) << Joined(log);
+    EXPECT_EQ("Exception in TUnInstMainDlg.FormCreate.LoadLogo(" + installDir +
+                  "\\logo.xyz): Unknown picture file extension (.xyz)",
+              log[2]);
+    EXPECT_EQ("Word Version: 0 - Version not identified", log[3]);
+}
+
+// A failure that reaches the application's report has been shown to the user: here the log,
+// held open by another program, takes no "<Next> pressed". Closing the window afterwards ends
+// the program with exit code 1, not as a cancel.
+TEST_F(ProgramTest, AFailureShownByTheApplicationsReportEndsWithExitCode1) {
+    WriteFileBytes(dir.File("VeridanSetup.ini"),
+                   "[Install]\r\nFolderName=" + untest::UniqueName("KitUnInstExe-") +
+                       "\r\n[Options]\r\nCloseWord=0\r\nAddToStart=0\r\nUnInstall=0\r\n");
+    program.Start();
+    HWND window = WaitUntilReady();
+    ASSERT_NE(nullptr, window);
+    HANDLE held = CreateFileA(program.LogPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    untest::Click(untest::FindButton(window, "Next"));
+    HWND box = program.WaitForBox();
+    std::string text = box ? untest::BoxText(box) : std::string();
+    if (box) untest::Click(GetDlgItem(box, IDOK));
+    CloseHandle(held);
+    EXPECT_EQ("File access denied", text);
+
+    ASSERT_TRUE(PollUntil([&] { return program.WaitForBox(100) == nullptr; }));
+    EXPECT_TRUE(IsWindowEnabled(untest::FindButton(window, "Next"))) << "the removal did not start";
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(program.WaitForExit());
+    EXPECT_EQ(1u, program.ExitCode());
 }

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "LibraryTestHelpers.h"
 #include "MyLib.h"
+#include "SmallFileSystem.h"
 #include "UninstallTestHelpers.h"
 
 using untest::DialogTest;
@@ -166,6 +167,41 @@ TEST_F(RemovalTest, CommandsLogWhatTheyDo) {
     }
 }
 
+// What stays behind counts as a failure of the removal; what is not there to remove, a copy
+// onto a file that is there and a line without a command word do not.
+TEST_F(RemovalTest, RemovalFailuresCountWhatCouldNotBeRemoved) {
+    const struct {
+        const char* name;
+        std::vector<const char*> commands;
+        int failures;
+    } cases[] = {
+        {"deleted", {"delete \"%AppData%\\a.txt\""}, 0},
+        {"not there to delete", {"delete \"%AppData%\\none.txt\""}, 0},
+        {"held open", {"delete \"%AppData%\\held.txt\""}, 1},
+        {"copied, and copied onto itself", {"copy \"src.txt\" \"%AppData%\\C\"", "copy \"src.txt\" \"%AppData%\\C\""}, 0},
+        {"a source not there", {"copy \"none.txt\" \"%AppData%\\C\"", "overwrite \"none.txt\" \"%AppData%\\C\""}, 0},
+        {"copy and overwrite into a file", {"copy \"src.txt\" \"%AppData%\\a.txt\"", "overwrite \"src.txt\" \"%AppData%\\a.txt\""}, 2},
+        {"no command word", {"remove \"%AppData%\\a.txt\""}, 0},
+        {"the loop's failure handler", {"copy \"src.txt\"", "delete \"%AppData%\\held.txt\""}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir appData;
+        dlg->AppDataDir = appData.Path();
+        WriteFileBytes(A("a.txt"), "a");
+        WriteFileBytes(A("held.txt"), "h");
+        WriteFileBytes(dir.File("src.txt"), "s");
+        dlg->FilesUnInst->Clear();
+        for (const char* command : c.commands) AddCommand(command);
+        dlg->RemovalFailures = 0;
+        HANDLE held = CreateFileA(A("held.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        dlg->RemoveFiles();
+        CloseHandle(held);
+        EXPECT_EQ(c.failures, dlg->RemovalFailures);
+    }
+}
+
 // A line without a key is no command: the lines around it run and count.
 TEST_F(RemovalTest, AKeylessLineInTheSectionEndsNothing) {
     WriteFileBytes(A("one.txt"), "1");
@@ -207,6 +243,29 @@ TEST_F(RemovalTest, AFailedCopyLogsTheSystemsReason) {
     EXPECT_EQ("  Error creating folder: " + folder, log[6]);
     EXPECT_EQ("  Unable to overwrite file: src.txt over " + folder + "\\src.txt", log[7]);
     EXPECT_EQ(0u, log[8].find("  -> ")) << log[8];
+}
+
+// An overwrite that runs out of room leaves the file there exactly as it was, and no
+// temporary file beside it; the line of the failure is followed by the system's reason.
+TEST_F(RemovalTest, AnOverwriteOntoAFullDiskKeepsTheFileThere) {
+    SmallFileSystem small(64);
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a 64 KiB tmpfs at " << small.UnixPath()
+                     << " (needs root and mount rights): the full-disk overwrite is not tested here";
+    WriteFileBytes(dir.File("big.bin"), std::string(300 * 1024, 'n'));
+    const std::string destination = small.WindowsPath() + "\\big.bin";
+    const std::string installed = "the installed file, 27 byte";
+    WriteFileBytes(destination, installed);
+    AddCommand("overwrite \"big.bin\" \"" + small.WindowsPath() + "\"");
+
+    dlg->RemoveFiles();
+
+    std::vector<std::string> expected = {"Removing Files (1)...",
+                                         "  Unable to overwrite file: big.bin over " + destination,
+                                         "  -> " + SystemErrorText(ERROR_DISK_FULL)};
+    EXPECT_EQ(expected, Log());
+    EXPECT_EQ(installed, ReadFileBytes(destination));
+    EXPECT_EQ(std::vector<std::string>{"big.bin"}, FolderEntries(small.WindowsPath())) << "a temporary file stayed";
 }
 
 TEST_F(RemovalTest, DeletingTheUninstallersOwnLogStartsANewOne) {

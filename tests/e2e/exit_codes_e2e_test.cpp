@@ -1,0 +1,205 @@
+// The exit codes of the real programs, as a deployment tool that runs them sees them:
+// 0 when the run did its work without a failure, 1 when it ended after a failure that it
+// logged or showed, 2 when the user cancelled. Each run also leaves the line that tells why.
+// KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths.
+#include "E2eKit.h"
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace e2e;
+
+namespace {
+
+// ---- The setup ------------------------------------------------------------------------
+
+void Unattended(ScratchKit& kit) { kit.SetIni("Options", "Visible", "0"); }
+
+void NoConfigurationFile(ScratchKit& kit) { kit.DeleteIni(); }
+
+// A language without its number fails the reading, so the start-up fails.
+void StartUpFails(ScratchKit& kit) {
+    Unattended(kit);
+    kit.SetIni("LanguagesInterface", "2", "German");
+}
+
+void FileCommandFails(ScratchKit& kit) {
+    Unattended(kit);
+    kit.SetIni("FilesInst", "16", "copy \"Missing.txt\" \"%AppData%\\" + kit.FolderName() + "\"");
+}
+
+void RegAsmEndsWith1(ScratchKit& kit) {
+    Unattended(kit);
+    const std::string regAsm = kit.RegAsmExe(kit.WordBits());
+    WriteFileBytes(regAsm.substr(0, regAsm.size() - 4) + ".exitcode", "1");
+}
+
+void GridControlFails(ScratchKit& kit) {
+    Unattended(kit);
+    ASSERT_TRUE(CopyFileA(FixturePath("failcomserver.dll").c_str(), (kit.Dir() + "\\iGrid64.ocx").c_str(), FALSE));
+}
+
+// The update's second command would write into Word's shared startup folder: left out.
+void InstalledProductToUpdate(ScratchKit& kit) {
+    kit.SetIni("Install", "UpdateMode", "1");
+    kit.SetIni("UpdateFiles", "2", "");
+    CreateDirectoryA(kit.InstallDir().c_str(), nullptr);
+    WriteFileBytes(kit.InstallDir() + "\\Redadirediv.dotm", "the template of the installed version");
+}
+
+void UpdateCommandFails(ScratchKit& kit) {
+    InstalledProductToUpdate(kit);
+    kit.SetIni("UpdateFiles", "3", "overwrite \"Missing.dotm\" \"%AppData%\\" + kit.FolderName() + "\"");
+}
+
+struct SetupCase {
+    const char* name;
+    void (*prepare)(ScratchKit&);
+    bool wordRunning;       // the Word stand-in runs, and its question is answered with Abort
+    DWORD exitCode;
+    const char* line;       // a line of the log that tells why
+};
+
+const SetupCase kSetupCases[] = {
+    {"UnattendedInstall", Unattended, false, 0, "Done"},
+    {"NoConfigurationFile", NoConfigurationFile, false, 1, "ErrorDlg(): Error installing Veridane Config file not found"},
+    {"StartUpFailure", StartUpFails, false, 1,
+     "Exception in TMainSetupDlg.FormCreate(9): List index out of bounds (1)"},
+    {"ClosingErrorNotice", FileCommandFails, false, 1, "  FileCommandsFlag Raised"},
+    {"RegAsmEndsWith1", RegAsmEndsWith1, false, 1, "Error: RegAsm ended with exit code 1"},
+    {"GridControlFails", GridControlFails, false, 1, "  error registered iGrid"},
+    {"AbortAtTheWordQuestion", nullptr, true, 2, "User Aborted Setup in Word opened form"},
+    {"UpdateSucceeds", InstalledProductToUpdate, false, 0, "Update-Mode: Installation completed successfully"},
+    {"UpdateFails", UpdateCommandFails, false, 1, "Update-Mode: Installation ended with error"},
+};
+
+// The Explorer windows that the closing error notice opens stay after the setup; they go
+// with the test.
+class NewExplorers {
+public:
+    NewExplorers() {
+        for (DWORD id : ProcessIds("explorer.exe")) before_.insert(id);
+    }
+    ~NewExplorers() {
+        for (DWORD id : ProcessIds("explorer.exe")) {
+            if (before_.count(id)) continue;
+            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+            if (!process) continue;
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, drv::kDeadlineMs);
+            CloseHandle(process);
+        }
+    }
+    NewExplorers(const NewExplorers&) = delete;
+    NewExplorers& operator=(const NewExplorers&) = delete;
+
+private:
+    std::set<DWORD> before_;
+};
+
+class SetupExitCode : public testing::TestWithParam<SetupCase> {};
+
+TEST_P(SetupExitCode, TellsHowTheRunEnded) {
+    const SetupCase& c = GetParam();
+    ScratchKit kit(std::string("exit-") + c.name);
+    if (c.prepare) {
+        ASSERT_NO_FATAL_FAILURE(c.prepare(kit));
+    }
+    drv::Process word;
+    if (c.wordRunning) {
+        ASSERT_TRUE(word.Start(kit.WordExe(), "", ""));
+        ASSERT_TRUE(drv::WaitFor([&] { return FileHere(kit.WordExe() + ".ready"); }));
+    }
+    NewExplorers explorers;
+    drv::Process setup;
+    ASSERT_TRUE(setup.Start(kit.SetupExe(), kit.SetupArgs(), kit.Dir()));
+    // Every box is answered with its first button: OK, or Abort for the Word question.
+    AnswerBoxesUntilExit(setup);
+    ASSERT_TRUE(setup.WaitExit()) << "the setup did not end by itself";
+
+    EXPECT_EQ(setup.ExitCode(), c.exitCode);
+    std::vector<std::string> log = kit.Log();
+    EXPECT_NE(IndexOf(log, c.line), -1) << c.line;
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(IsClosingLine(log.back())) << log.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SetupExitCode, testing::ValuesIn(kSetupCases),
+                         [](const testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
+
+// ---- The uninstaller ------------------------------------------------------------------
+
+// The product as the setup leaves it, placed by hand: the uninstaller, the configuration copy
+// and the template that the first removal command deletes.
+class UninstallExitCode : public testing::Test {
+protected:
+    UninstallExitCode() : kit_("exit-uninstall") {
+        CreateDirectoryA(kit_.InstallDir().c_str(), nullptr);
+        CopyFileA((kit_.Dir() + "\\Uninstall.exe").c_str(), UninstallExe().c_str(), FALSE);
+        CopyFileA(kit_.IniPath().c_str(), (kit_.InstallDir() + "\\VeridanSetup.ini").c_str(), FALSE);
+        WriteFileBytes(Template(), "template");
+    }
+
+    std::string UninstallExe() const { return kit_.InstallDir() + "\\Uninstall.exe"; }
+    std::string Template() const { return kit_.InstallDir() + "\\Redadirediv.dotm"; }
+    std::vector<std::string> Log() const { return LogTexts(kit_.InstallDir() + "\\Uninstall.log"); }
+
+    // Starts the uninstaller and waits until Next is enabled.
+    void StartToStep2() {
+        ASSERT_TRUE(uninstall_.Start(UninstallExe(), "", kit_.InstallDir()));
+        ASSERT_TRUE(drv::WaitFor([&] {
+            form_ = drv::FindTopWindow(uninstall_.Id(), "TUnInstMainDlg");
+            next_ = form_ ? drv::FindChild(form_, "Button", "Next") : nullptr;
+            return drv::IsShown(form_) && drv::IsEnabled(next_);
+        })) << "Next was never enabled";
+    }
+
+    // Next, then Finish; the memo's text once the removal has run.
+    std::string RemoveAndFinish() {
+        drv::Click(next_);
+        EXPECT_TRUE(drv::WaitFor([&] { return drv::TextOf(next_) == "Finish" && drv::IsEnabled(next_); }))
+            << "Next never became Finish";
+        std::string memo = drv::TextOf(drv::FindChild(form_, "Edit"));
+        drv::Click(next_);
+        EXPECT_TRUE(uninstall_.WaitExit());
+        return memo;
+    }
+
+    ScratchKit kit_;
+    drv::Process uninstall_;
+    HWND form_ = nullptr;
+    HWND next_ = nullptr;
+};
+
+TEST_F(UninstallExitCode, ACompleteRemovalEndsWith0) {
+    ASSERT_NO_FATAL_FAILURE(StartToStep2());
+    EXPECT_EQ(RemoveAndFinish(), "Uninstall completed Successfully");
+    EXPECT_EQ(uninstall_.ExitCode(), 0u);
+    EXPECT_FALSE(FileHere(Template()));
+    EXPECT_NE(IndexOf(Log(), "Uninstall completed Successfully"), -1);
+}
+
+TEST_F(UninstallExitCode, AFileThatStaysEndsWith1) {
+    HANDLE held = CreateFileA(Template().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    StartToStep2();
+    std::string memo = next_ ? RemoveAndFinish() : std::string();
+    CloseHandle(held);
+
+    EXPECT_EQ(memo, "Uninstall completed with errors, see Uninstall.log");
+    EXPECT_EQ(uninstall_.ExitCode(), 1u);
+    EXPECT_TRUE(FileHere(Template()));
+    EXPECT_NE(IndexOf(Log(), "Uninstall completed with errors, see Uninstall.log"), -1);
+}
+
+TEST_F(UninstallExitCode, AbortEndsWith2) {
+    ASSERT_NO_FATAL_FAILURE(StartToStep2());
+    drv::Click(drv::FindChild(form_, "Button", "Abort"));
+    ASSERT_TRUE(uninstall_.WaitExit());
+    EXPECT_EQ(uninstall_.ExitCode(), 2u);
+    EXPECT_TRUE(FileHere(Template()));
+    std::vector<std::string> log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "User aborting...");
+}
+
+}  // namespace
