@@ -59,31 +59,6 @@ private:
     std::string path_;
 };
 
-// Documents of that extension open in the program given while the object lives. The shell
-// reads the machine's classes, in the registry view of the program that asks, so both views
-// get them; they are put back in the opposite order, in case the two views are one.
-class DocumentAssociation {
-public:
-    DocumentAssociation(const std::string& extension, const std::string& program) {
-        const std::string progId = "KitE2E.Document." + std::to_string(GetCurrentProcessId());
-        for (REGSAM view : {kView32, kView64}) {
-            keys_.push_back(std::make_unique<TempRegKey>(HKEY_LOCAL_MACHINE, "Software\\Classes\\" + extension, view));
-            keys_.back()->SetString("", progId);
-            keys_.push_back(std::make_unique<TempRegKey>(
-                HKEY_LOCAL_MACHINE, "Software\\Classes\\" + progId + "\\shell\\open\\command", view));
-            keys_.back()->SetString("", "\"" + program + "\" \"%1\"");
-        }
-    }
-    ~DocumentAssociation() {
-        while (!keys_.empty()) keys_.pop_back();
-    }
-    DocumentAssociation(const DocumentAssociation&) = delete;
-    DocumentAssociation& operator=(const DocumentAssociation&) = delete;
-
-private:
-    std::vector<std::unique_ptr<TempRegKey>> keys_;
-};
-
 // Installs the kit with the setup started from the folder given, as a user starts it from
 // wherever the kit was unpacked.
 void InstallFrom(const ScratchKit& kit, const std::string& startFolder) {
@@ -185,7 +160,7 @@ TEST(PlantedFiles, WithoutAppPathsTheDocumentOpensInTheProgramRegisteredForIt) {
     ScratchDir viewerFolder;
     const std::string viewer = viewerFolder.File("viewer.exe");
     CopyFixture("recorder.exe", viewer);
-    DocumentAssociation documents(".docx", viewer);
+    DocumentAssociation documents(".docx", viewer, "KitE2E.Document." + std::to_string(GetCurrentProcessId()));
     ScratchDir startFolder;
     PlantedProgram inKit("winword.exe", kit.Dir() + "\\Winword.exe");
     PlantedProgram inStartFolder("winword.exe", startFolder.File("Winword.exe"));

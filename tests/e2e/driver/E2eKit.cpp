@@ -147,6 +147,21 @@ void TempRegKey::SetValue(const std::string& name, DWORD type, const void* data,
     RegCloseKey(key);
 }
 
+DocumentAssociation::DocumentAssociation(const std::string& extension, const std::string& program,
+                                         const std::string& progId) {
+    for (REGSAM view : {kView32, kView64}) {
+        keys_.push_back(std::make_unique<TempRegKey>(HKEY_LOCAL_MACHINE, "Software\\Classes\\" + extension, view));
+        keys_.back()->SetString("", progId);
+        keys_.push_back(std::make_unique<TempRegKey>(
+            HKEY_LOCAL_MACHINE, "Software\\Classes\\" + progId + "\\shell\\open\\command", view));
+        keys_.back()->SetString("", "\"" + program + "\" \"%1\"");
+    }
+}
+
+DocumentAssociation::~DocumentAssociation() {
+    while (!keys_.empty()) keys_.pop_back();
+}
+
 // ---- Places of the machine -----------------------------------------------------------
 
 std::string AppDataDir() {
@@ -326,8 +341,11 @@ void ScratchKit::SetIni(const std::string& section, const std::string& key, cons
 void ScratchKit::DeleteIni() { DeleteFileA(IniPath().c_str()); }
 
 void ScratchKit::SetWordVersion(int major, bool withAppPaths) {
+    wordDocuments_.reset();
     word_.clear();
     if (major <= 0) return;
+    wordDocuments_ = std::make_unique<DocumentAssociation>(
+        ".docx", wordExe_, "KitE2E.Word." + std::to_string(GetCurrentProcessId()));
     const std::string version = std::to_string(major) + ".0";
     const std::string office = "SOFTWARE\\Microsoft\\Office\\" + version;
     word_.push_back(std::make_unique<TempRegKey>(HKEY_LOCAL_MACHINE, office + "\\Word"));

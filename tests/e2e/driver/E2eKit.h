@@ -50,6 +50,21 @@ private:
     std::vector<Saved> saved_;        // values as they were before the first change
 };
 
+// Documents of that extension open in the program given while the object lives, under the
+// program id given. The shell reads the machine's classes, in the registry view of the
+// program that asks, so both views get them; they are put back in the opposite order, in
+// case the two views are one (32-bit Windows).
+class DocumentAssociation {
+public:
+    DocumentAssociation(const std::string& extension, const std::string& program, const std::string& progId);
+    ~DocumentAssociation();
+    DocumentAssociation(const DocumentAssociation&) = delete;
+    DocumentAssociation& operator=(const DocumentAssociation&) = delete;
+
+private:
+    std::vector<std::unique_ptr<TempRegKey>> keys_;
+};
+
 // ---- Places of the machine -----------------------------------------------------------
 std::string AppDataDir();
 std::string CommonProgramsDir();      // the all-users Start-menu programs folder
@@ -121,8 +136,9 @@ public:
     void SetIni(const std::string& section, const std::string& key, const std::string& value);
     void DeleteIni();
     // The machine, before the setup starts.
-    // 0: no Word at all. Without App Paths the shell knows Word by no name of its own, and
-    // the setup's Word check finds no full path to it.
+    // 0: no Word at all. Word's documents (".docx") open in the Word stand-in, as Word's
+    // installer registers them. Without App Paths the shell knows Word by no name of its own,
+    // and the setup's Word check finds no full path to it.
     void SetWordVersion(int major, bool withAppPaths = true);
     // Word's App Paths entry with a "Path" value that is no text, as a broken machine has it.
     void BreakWordAppPath();
@@ -149,6 +165,7 @@ private:
     std::string startupDir_;
     std::string templatesDir_;
     std::vector<std::unique_ptr<TempRegKey>> word_;
+    std::unique_ptr<DocumentAssociation> wordDocuments_;
     std::vector<std::unique_ptr<TempRegKey>> dotNet_;
     std::vector<std::unique_ptr<TempRegKey>> browser_;
 };
