@@ -80,14 +80,8 @@ public:
         for (DWORD id : ProcessIds("explorer.exe")) before_.insert(id);
     }
     ~NewExplorers() {
-        for (DWORD id : ProcessIds("explorer.exe")) {
-            if (before_.count(id)) continue;
-            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-            if (!process) continue;
-            TerminateProcess(process, 1);
-            WaitForSingleObject(process, drv::kDeadlineMs);
-            CloseHandle(process);
-        }
+        for (DWORD id : ProcessIds("explorer.exe"))
+            if (!before_.count(id)) KillProcess(id);
     }
     NewExplorers(const NewExplorers&) = delete;
     NewExplorers& operator=(const NewExplorers&) = delete;

@@ -28,26 +28,7 @@ std::vector<std::string> Loads(const std::string& library) { return FileLines(li
 class PlantedProgram {
 public:
     PlantedProgram(const std::string& fixture, const std::string& path) : path_(path) { CopyFixture(fixture, path); }
-    ~PlantedProgram() {
-        auto running = [this] {
-            std::vector<DWORD> ids;
-            for (DWORD id : ProcessIds(LastPart()))
-                if (Lowered(ProcessImagePath(id)) == Lowered(path_)) ids.push_back(id);
-            return ids;
-        };
-        drv::WaitFor([&] {
-            if (running().empty()) return true;
-            WriteFileBytes(path_ + ".stop", "stop");
-            return false;
-        }, 15000);
-        for (DWORD id : running()) {
-            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-            if (!process) continue;
-            TerminateProcess(process, 1);
-            WaitForSingleObject(process, drv::kDeadlineMs);
-            CloseHandle(process);
-        }
-    }
+    ~PlantedProgram() { StopStandIns(path_, 15000); }
     PlantedProgram(const PlantedProgram&) = delete;
     PlantedProgram& operator=(const PlantedProgram&) = delete;
 
@@ -55,7 +36,6 @@ public:
     bool Ran() const { return FileHere(path_ + ".args.txt"); }
 
 private:
-    std::string LastPart() const { return path_.substr(path_.rfind('\\') + 1); }
     std::string path_;
 };
 

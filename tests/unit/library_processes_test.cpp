@@ -7,6 +7,7 @@
 #include "MyLib.h"
 #include "SysUtils.h"
 #include <gtest/gtest.h>
+#include <memory>
 
 using kittest::CopyFixture;
 using kittest::OwnExePath;
@@ -103,14 +104,21 @@ TEST(IsProcessRunning, FalseOnceTheProgramHasEnded) {
 
 // Word of the other bitness is the case on the field; a program not yet past its loader is
 // the case that shows the same here: its module list cannot be read.
-TEST(IsProcessRunning, SeesAProgramWhoseModuleListCannotBeRead) {
-    ScratchDir dir;
-    std::string exe = dir.File("winword.exe");
-    CopyFixture("waiter.exe", exe);
-    SuspendedProgram word(exe);
-    ASSERT_TRUE(word.Started());
-    ASSERT_FALSE(word.ModuleListReadable()) << "the case this test is about";
+class UnreadableWord : public testing::Test {
+protected:
+    void SetUp() override {
+        CopyFixture("waiter.exe", exe);
+        word = std::make_unique<SuspendedProgram>(exe);
+        ASSERT_TRUE(word->Started());
+        ASSERT_FALSE(word->ModuleListReadable()) << "the case these tests are about";
+    }
 
+    ScratchDir dir;
+    const std::string exe = dir.File("winword.exe");
+    std::unique_ptr<SuspendedProgram> word;
+};
+
+TEST_F(UnreadableWord, IsSeenByItsImageName) {
     EXPECT_TRUE(IsProcessRunning("winword.exe"));
     StringList list;
     ListProcessesPsapi(&list);
@@ -155,14 +163,8 @@ public:
 
 }  // namespace
 
-TEST(IsProcessRunning, AnUnreadableProgramCountsOnlyInTheOwnSession) {
-    ScratchDir dir;
-    std::string exe = dir.File("winword.exe");
-    CopyFixture("waiter.exe", exe);
-    SuspendedProgram word(exe);
-    ASSERT_TRUE(word.Started());
-    ASSERT_FALSE(word.ModuleListReadable()) << "the case this test is about";
-    g_otherProcess = word.Id();
+TEST_F(UnreadableWord, CountsOnlyInTheOwnSession) {
+    g_otherProcess = word->Id();
 
     const struct {
         const char* name;

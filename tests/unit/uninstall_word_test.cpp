@@ -19,21 +19,15 @@ protected:
         dlg->MessagesFile = dir.File("English_Messages.txt");
         dlg->LoadMessages();
     }
-    // A copy of the stand-in, so that its stop file is this test's own.
-    std::string WordCopy() {
+    // A copy of the stand-in of that bitness, so that its stop file is this test's own.
+    std::string WordCopy(int bits = kBuildBits) {
         CreateDirectoryA(dir.File("Office").c_str(), nullptr);
         std::string exe = dir.File("Office\\winword.exe");
-        kittest::CopyFixture("winword.exe", exe);
+        EXPECT_TRUE(CopyFileA(FixturePath("winword.exe", bits).c_str(), exe.c_str(), FALSE)) << exe;
         return exe;
     }
-    // A running Word of that bitness is asked to close, also the 64-bit one that the 32-bit
-    // uninstaller sees by its image name only.
-    void ExpectWordOfBitnessAskedToClose(int bits) {
-        CreateDirectoryA(dir.File("Office").c_str(), nullptr);
-        std::string exe = dir.File("Office\\winword.exe");
-        ASSERT_TRUE(CopyFileA(FixturePath("winword.exe", bits).c_str(), exe.c_str(), FALSE));
-        kittest::RunningWaiter word(exe);
-        ASSERT_TRUE(word.Started());
+    // While Word runs, the check asks once and the user chooses Abort.
+    void ExpectAskedOnceAndAborted() {
         MessageBoxRecorder boxes;
         boxes.QueueAnswer(mrAbort);
         EXPECT_FALSE(dlg->CheckWordClosed());
@@ -41,6 +35,13 @@ protected:
         std::vector<std::string> expected = {"winword.exe found in processes",
                                              "User Aborted Uninstall in Word opened form"};
         EXPECT_EQ(expected, Log());
+    }
+    // A running Word of that bitness is asked to close, also the 64-bit one that the 32-bit
+    // uninstaller sees by its image name only.
+    void ExpectWordOfBitnessAskedToClose(int bits) {
+        kittest::RunningWaiter word(WordCopy(bits));
+        ASSERT_TRUE(word.Started());
+        ExpectAskedOnceAndAborted();
     }
 };
 
@@ -84,13 +85,7 @@ TEST_F(WordTest, WhileWordRunsTheQuestionComesAgainUntilAbort) {
 TEST_F(WordTest, WordWhoseModulesCannotBeReadIsSeen) {
     kittest::SuspendedProgram word(WordCopy());
     ASSERT_TRUE(word.Started());
-    MessageBoxRecorder boxes;
-    boxes.QueueAnswer(mrAbort);
-    EXPECT_FALSE(dlg->CheckWordClosed());
-    EXPECT_EQ(1u, boxes.Boxes().size());
-    std::vector<std::string> expected = {"winword.exe found in processes",
-                                         "User Aborted Uninstall in Word opened form"};
-    EXPECT_EQ(expected, Log());
+    ExpectAskedOnceAndAborted();
 }
 
 TEST_F(WordTest, Running64BitWordIsAskedToClose) {

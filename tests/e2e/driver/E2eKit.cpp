@@ -209,6 +209,36 @@ std::string ProcessImagePath(DWORD processId) {
     return image;
 }
 
+void KillProcess(DWORD processId) {
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    if (!process) return;
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, drv::kDeadlineMs);
+    CloseHandle(process);
+}
+
+bool StopStandIns(const std::string& exePath, DWORD timeoutMs) {
+    const std::string path = Lowered(exePath);
+    auto running = [&] {
+        std::vector<DWORD> ids;
+        for (DWORD id : ProcessIds(LastPart(exePath)))
+            if (Lowered(ProcessImagePath(id)) == path) ids.push_back(id);
+        return ids;
+    };
+    // The stand-in removes a stale stop file when it starts, so the file is written anew
+    // on every look.
+    bool stopped = drv::WaitFor(
+        [&] {
+            if (running().empty()) return true;
+            WriteFileBytes(exePath + ".stop", "stop");
+            return false;
+        },
+        timeoutMs);
+    for (DWORD id : running()) KillProcess(id);
+    DeleteFileA((exePath + ".stop").c_str());
+    return stopped;
+}
+
 std::string Lowered(const std::string& text) {
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -387,31 +417,7 @@ void ScratchKit::InstallBrowserStandIn() {
     browser_.back()->SetString("", "\"" + BrowserExe() + "\" \"%1\"");
 }
 
-bool ScratchKit::StopWord() {
-    const std::string mine = Lowered(wordExe_);
-    auto running = [&] {
-        std::vector<DWORD> ids;
-        for (DWORD id : ProcessIds("winword.exe"))
-            if (Lowered(ProcessImagePath(id)) == mine) ids.push_back(id);
-        return ids;
-    };
-    // The stand-in removes a stale stop file when it starts, so the file is written anew
-    // on every look.
-    bool stopped = drv::WaitFor([&] {
-        if (running().empty()) return true;
-        WriteFileBytes(wordExe_ + ".stop", "stop");
-        return false;
-    });
-    for (DWORD id : running()) {
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        if (!process) continue;
-        TerminateProcess(process, 1);
-        WaitForSingleObject(process, drv::kDeadlineMs);
-        CloseHandle(process);
-    }
-    DeleteFileA((wordExe_ + ".stop").c_str());
-    return stopped;
-}
+bool ScratchKit::StopWord() { return StopStandIns(wordExe_); }
 
 void ScratchKit::RemoveInstalledPlaces() {
     RemoveTree(InstallDir());

@@ -75,6 +75,11 @@ using drv::ShortcutTarget;
 // The ids of running processes with that file name (compared without regard to case).
 std::vector<DWORD> ProcessIds(const std::string& exeName);
 std::string ProcessImagePath(DWORD processId);
+// Ends the process at once and waits until it has gone.
+void KillProcess(DWORD processId);
+// Tells every stand-in (waiter) started from that path to stop, through its stop file, waits
+// up to timeoutMs for them, then kills what still runs. True when all stopped by themselves.
+bool StopStandIns(const std::string& exePath, DWORD timeoutMs = drv::kDeadlineMs);
 std::string Lowered(const std::string& text);
 bool FileHere(const std::string& path);     // a file, not a folder
 bool FolderHere(const std::string& path);
