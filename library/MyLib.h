@@ -45,6 +45,9 @@ void StripNamesFromList(StringList& list);
 // "/" or ":", not made of dots and blanks only, none of <>"|?* and no control character,
 // no device name (also with an extension, ASCII case) and no "~" followed by a digit.
 bool IsPlainFolderName(const std::string& name);
+// The reason logged where a step leaves a name alone that is not plain:
+// FolderName "<name>" is not a plain folder name
+std::string NotPlainFolderNameText(const std::string& name);
 
 // ---- Message boxes -------------------------------------------------------------------
 void ShowErrorMsg(const std::string& text);

@@ -93,3 +93,7 @@ bool IsPlainFolderName(const std::string& name) {
     }
     return !IsDeviceName(trimmed) && !HasShortNameMark(trimmed);
 }
+
+std::string NotPlainFolderNameText(const std::string& name) {
+    return "FolderName \"" + name + "\" is not a plain folder name";
+}

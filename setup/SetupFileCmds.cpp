@@ -295,7 +295,7 @@ void TMainSetupDlg::InstallFiles() {
     // as AppData itself or a folder above it: the setup puts none of its own files there.
     const bool plainName = IsPlainFolderName(FolderName);
     auto NotCopied = [this](const std::string& fileName) {
-        WriteLog("  " + fileName + " not copied: FolderName \"" + FolderName + "\" is not a plain folder name");
+        WriteLog("  " + fileName + " not copied: " + NotPlainFolderNameText(FolderName));
     };
 
     if (!IsInFilesInst("VeridanSetup.ini")) {

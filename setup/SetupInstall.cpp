@@ -138,7 +138,7 @@ void TMainSetupDlg::CreateDirInStartup() {
         // would put the shortcuts into the programs folder itself, a folder above or beside
         // it, or the drive's root, over the shortcuts of other products.
         if (!IsPlainFolderName(FolderName)) {
-            WriteLog("  Start-Menu folder not created: FolderName \"" + FolderName + "\" is not a plain folder name");
+            WriteLog("  Start-Menu folder not created: " + NotPlainFolderNameText(FolderName));
             return;
         }
         if (programs.empty()) {
@@ -173,8 +173,7 @@ void TMainSetupDlg::AddToAddRemovePrograms() {
         // A name that is not one folder of its own would put the values onto the Uninstall
         // key itself or make keys of other names beside the entries.
         if (!IsPlainFolderName(FolderName)) {
-            WriteLog("  Add/Remove Programs entry not written: FolderName \"" + FolderName +
-                     "\" is not a plain folder name");
+            WriteLog("  Add/Remove Programs entry not written: " + NotPlainFolderNameText(FolderName));
             return;
         }
         registry.SetRootKey(HKEY_LOCAL_MACHINE);

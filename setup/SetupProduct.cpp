@@ -13,7 +13,7 @@ void TMainSetupDlg::UpdateVrdIni() {
         // A name that is not one folder of its own makes the path another product's file,
         // or one in a folder above AppData.
         if (!IsPlainFolderName(FolderName)) {
-            WriteLog("  Vrd.ini not updated: FolderName \"" + FolderName + "\" is not a plain folder name");
+            WriteLog("  Vrd.ini not updated: " + NotPlainFolderNameText(FolderName));
             return;
         }
         // Only a file that the file commands installed is written; it is never created here.

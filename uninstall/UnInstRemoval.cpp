@@ -158,8 +158,7 @@ void TUnInstMainDlg::FailedWithLastError(const std::string& text) {
 void TUnInstMainDlg::RemoveDirFromStartup() {
     try {
         if (!IsPlainFolderName(FolderName)) {
-            WriteLog("Removing Shortcuts from the Start button skipped: FolderName \"" + FolderName +
-                     "\" is not a plain folder name");
+            WriteLog("Removing Shortcuts from the Start button skipped: " + NotPlainFolderNameText(FolderName));
             return;
         }
         std::string programs = GetSpecialFolderPath(CSIDL_COMMON_PROGRAMS, false);
@@ -197,8 +196,7 @@ void TUnInstMainDlg::RemoveFromAddRemovePrograms() {
     Registry registry(HKEY_LOCAL_MACHINE);
     try {
         if (!IsPlainFolderName(FolderName)) {
-            WriteLog("Remove App. from Add Remove Programs skipped: FolderName \"" + FolderName +
-                     "\" is not a plain folder name");
+            WriteLog("Remove App. from Add Remove Programs skipped: " + NotPlainFolderNameText(FolderName));
             return;
         }
         WriteLog("Remove App. from Add Remove Programs: " + key);
