@@ -88,14 +88,15 @@ std::string ImagePath(DWORD processId) {
 
 ProcessSessionLookup g_sessionLookup = nullptr;
 
-// Whether the process runs in the caller's own session; false when either session cannot
-// be read. A process of another session (another user's) that cannot be opened is none of
-// the caller's business.
-bool InOwnSession(DWORD processId) {
+// Whether the process is known to run in a session other than the caller's: a process of
+// another user is none of the caller's business. One whose session cannot be read (reading
+// it needs query rights that an elevated process does not grant) counts as the caller's own:
+// an elevated Word of this user is as much in the way as any other.
+bool InAnotherSession(DWORD processId) {
     ProcessSessionLookup lookup = g_sessionLookup ? g_sessionLookup : ProcessIdToSessionId;
     DWORD ownSession = 0;
     DWORD itsSession = 0;
-    return lookup(GetCurrentProcessId(), &ownSession) && lookup(processId, &itsSession) && itsSession == ownSession;
+    return lookup(GetCurrentProcessId(), &ownSession) && lookup(processId, &itsSession) && itsSession != ownSession;
 }
 
 }  // namespace
@@ -127,7 +128,7 @@ void ListProcessesPsapi(StringList* list) {
     if (count > kMaxProcessIds) count = kMaxProcessIds;
     for (DWORD i = 0; i < count; ++i) {
         std::string path = FirstModulePath(api, ids[i]);
-        if (path.empty() && InOwnSession(ids[i])) path = ImagePath(ids[i]);
+        if (path.empty() && !InAnotherSession(ids[i])) path = ImagePath(ids[i]);
         if (!path.empty()) list->Add(path);
     }
 }

@@ -123,8 +123,9 @@ void ShellExecAndWait(const std::string& file, const std::string& params, bool w
     // No process handle: the shell handed the document to a program that was already running.
     if (!info.hProcess) return;
     ScopedHandle process(info.hProcess);
-    while (WaitForSingleObject(process.Get(), kWaitSliceMs) == WAIT_TIMEOUT) App().ProcessMessages();
-    if (wantExitCode) GetExitCodeProcess(process.Get(), &exitCode);
+    DWORD waited;
+    while ((waited = WaitForSingleObject(process.Get(), kWaitSliceMs)) == WAIT_TIMEOUT) App().ProcessMessages();
+    if (wantExitCode && waited == WAIT_OBJECT_0) GetExitCodeProcess(process.Get(), &exitCode);
 }
 
 bool ExecHiddenAndWait(const std::string& program, const std::string& params, DWORD* exitCode) {
@@ -141,15 +142,17 @@ bool ExecHiddenAndWait(const std::string& program, const std::string& params, DW
     if (!ShellExecuteExA(&info)) return false;
     if (!info.hProcess) return true;
     ScopedHandle process(info.hProcess);
+    // Whether the program has ended is asked of its handle: its exit code cannot tell, as a
+    // program may end with the code that stands for "still running" (259).
     for (;;) {
         App().ProcessMessages();
-        DWORD code = 0;
-        if (!GetExitCodeProcess(process.Get(), &code)) break;
-        if (code != STILL_ACTIVE) {
-            if (exitCode) *exitCode = code;
+        DWORD waited = WaitForSingleObject(process.Get(), 0);
+        if (waited == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            if (exitCode && GetExitCodeProcess(process.Get(), &code)) *exitCode = code;
             break;
         }
-        if (App().Terminated()) break;
+        if (waited != WAIT_TIMEOUT || App().Terminated()) break;
         WaitForSingleObject(process.Get(), kWaitSliceMs);
     }
     return true;

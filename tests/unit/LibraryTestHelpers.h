@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -233,6 +234,32 @@ private:
     std::mutex mutex_;
     std::vector<Box> boxes_;
     std::vector<HWND> answered_;
+    std::thread thread_;
+};
+
+// Ends this test exe with a failure when a call that should return has not returned while
+// the object lives, after the time given: a wait that never ends would otherwise hold the
+// suite until ctest gives up on it. Not a measure of speed: the time is far beyond any run.
+class HangGuard {
+public:
+    explicit HangGuard(const std::string& what, DWORD timeoutMs = 120000)
+        : done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), thread_([this, what, timeoutMs] {
+              if (WaitForSingleObject(done_, timeoutMs) != WAIT_TIMEOUT) return;
+              std::fprintf(stderr, "Failure: %s did not return within %lu s; test exe ended\n", what.c_str(),
+                           static_cast<unsigned long>(timeoutMs / 1000));
+              std::fflush(stderr);
+              TerminateProcess(GetCurrentProcess(), 3);
+          }) {}
+    ~HangGuard() {
+        SetEvent(done_);
+        thread_.join();
+        CloseHandle(done_);
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    HANDLE done_;
     std::thread thread_;
 };
 

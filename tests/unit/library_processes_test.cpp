@@ -126,8 +126,10 @@ TEST_F(UnreadableWord, IsSeenByItsImageName) {
 }
 
 // Wine cannot make another session: the session lookup is faked. A program whose module
-// list cannot be read is listed by its image name only when it runs in the caller's own
-// session; another user's Word must not keep this user in the "close Word" loop.
+// list cannot be read is listed by its image name unless it runs in another session: another
+// user's Word must not keep this user in the "close Word" loop, but a Word whose session
+// cannot be read (an elevated one, as the session lookup needs query rights) may be this
+// user's own and must not let the setup go ahead while it runs.
 namespace {
 
 DWORD g_otherProcess = 0;      // the process the fake lookups below speak of
@@ -147,6 +149,15 @@ BOOL WINAPI SessionUnreadable(DWORD processId, DWORD* session) {
     return TRUE;
 }
 
+BOOL WINAPI OwnSessionUnreadable(DWORD processId, DWORD* session) {
+    if (processId == GetCurrentProcessId()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    *session = kOwnSession + 1;
+    return TRUE;
+}
+
 BOOL WINAPI OwnSession(DWORD, DWORD* session) {
     *session = kOwnSession;
     return TRUE;
@@ -163,7 +174,7 @@ public:
 
 }  // namespace
 
-TEST_F(UnreadableWord, CountsOnlyInTheOwnSession) {
+TEST_F(UnreadableWord, CountsUnlessInAnotherSession) {
     g_otherProcess = word->Id();
 
     const struct {
@@ -172,7 +183,8 @@ TEST_F(UnreadableWord, CountsOnlyInTheOwnSession) {
         bool listed;
     } cases[] = {
         {"another session", OtherSession, false},
-        {"a session that cannot be read", SessionUnreadable, false},
+        {"a session that cannot be read", SessionUnreadable, true},
+        {"the caller's own session cannot be read", OwnSessionUnreadable, true},
         {"the own session", OwnSession, true},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // Starting programs and documents through the shell and waiting for them, on copies of the
 // recorder and waiter fixtures; COM server registration through the prefix's own regsvr32.
+#include "Application.h"
 #include "LibraryTestHelpers.h"
 #include "MyLib.h"
 #include "SysUtils.h"
@@ -8,6 +9,7 @@
 using kittest::CopyFixture;
 using kittest::CurrentFolder;
 using kittest::FileAssociation;
+using kittest::HangGuard;
 using kittest::RecorderRuns;
 using kittest::RunningWaiter;
 using kittest::ShellBoxAnswerer;
@@ -286,6 +288,29 @@ TEST(ExecHiddenAndWait, GivesTheExitCode0OfAProgramThatSucceeded) {
     DWORD exitCode = 1;
     EXPECT_TRUE(ExecHiddenAndWait(exe, "", &exitCode));
     EXPECT_EQ(exitCode, 0u);
+}
+
+// ---- A program that ends with exit code 259 ---------------------------------------------
+// 259 is STILL_ACTIVE, what GetExitCodeProcess gives while a program runs; a program may end
+// with it all the same, and both waits must then end.
+
+TEST(ProgramEndingWith259, EndsBothWaits) {
+    ScratchDir dir;
+    std::string exe = dir.File("helper.exe");
+    PlaceRecorder(exe, "259", 300);
+    HangGuard guard("a wait for a program that ended with exit code 259");
+
+    DWORD shownExitCode = 0;
+    std::string errorText = "left over";
+    ShellExecAndWait(exe, "shown", true, shownExitCode, errorText);
+    EXPECT_EQ(errorText, "");
+    EXPECT_EQ(shownExitCode, 259u);
+
+    DWORD hiddenExitCode = 0;
+    EXPECT_TRUE(ExecHiddenAndWait(exe, "hidden", &hiddenExitCode));
+    EXPECT_EQ(hiddenExitCode, 259u);
+    EXPECT_FALSE(App().Terminated());
+    EXPECT_EQ(RecorderRuns(exe).args, (std::vector<std::string>{"shown", "hidden"}));
 }
 
 // ---- RegisterOleServer -----------------------------------------------------------------
