@@ -42,8 +42,10 @@ std::string ExtractQuoted(const std::string& text, int start);
 void SplitString(const std::string& text, char delimiter, StringList& list, bool upperCase);
 void StripNamesFromList(StringList& list);
 // True when the configured name, trimmed, names one folder of its own: not empty, no "\",
-// "/" or ":", not made of dots and blanks only, none of <>"|?* and no control character,
-// no device name (also with an extension, ASCII case) and no "~" followed by a digit.
+// "/" or ":", no dot at its end (so not made of dots and blanks either), none of <>"|?* and
+// no control character, no device name (ASCII case, also with an extension, with blanks
+// before the extension, and COM or LPT with a superscript digit) and no "~" followed by a
+// digit.
 bool IsPlainFolderName(const std::string& name);
 // The reason logged where a step leaves a name alone that is not plain:
 // FolderName "<name>" is not a plain folder name

@@ -52,20 +52,22 @@ void StripNamesFromList(StringList& list) {
 
 namespace {
 
-// Windows drops the trailing dots and blanks of a path's last part, so such a name is no
-// part at all: "Programs\..." is "Programs".
-bool IsDotsAndBlanksOnly(const std::string& name) {
-    return name.find_first_not_of(". ") == std::string::npos;
-}
+// Windows drops the trailing dots and blanks of a path's last part, so a name that ends in a
+// dot is another place: "Programs\..." is "Programs", and "Veridane." is the folder
+// "Veridane" of another installation, while the registry keeps the dot in a key's name.
+bool EndsInDot(const std::string& trimmed) { return !trimmed.empty() && trimmed.back() == '.'; }
 
-// A device name, also with an extension ("com1.txt"), names the device wherever it stands.
+// A device name names the device wherever it stands, also with an extension ("com1.txt")
+// and with blanks before the extension ("CON .txt"). Windows reserves COM and LPT followed
+// by the superscript digits one to three of the ANSI code page too.
 bool IsDeviceName(const std::string& name) {
     static const char* const devices[] = {
         "CON",  "PRN",  "AUX",  "NUL",  "CONIN$", "CONOUT$",
         "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",    "COM7", "COM8", "COM9",
         "LPT1", "LPT2", "LPT3", "LPT4", "LPT5",   "LPT6",    "LPT7", "LPT8", "LPT9",
+        "COM\xB9", "COM\xB2", "COM\xB3", "LPT\xB9", "LPT\xB2", "LPT\xB3",
     };
-    const std::string base = name.substr(0, name.find('.'));
+    const std::string base = TrimRight(name.substr(0, name.find('.')));
     for (const char* device : devices)
         if (SameText(base, device)) return true;
     return false;
@@ -82,10 +84,10 @@ bool HasShortNameMark(const std::string& name) {
 
 // A name that fails these tests, joined to a parent folder or key, would name the parent
 // itself, a place above or beside it, another drive, a device, another folder through its
-// short name, or a file name that Windows refuses.
+// short name or without its trailing dot, or a file name that Windows refuses.
 bool IsPlainFolderName(const std::string& name) {
     const std::string trimmed = Trim(name);
-    if (trimmed.empty() || IsDotsAndBlanksOnly(trimmed)) return false;
+    if (trimmed.empty() || EndsInDot(trimmed)) return false;
     const std::string refused = "\\/:<>\"|?*";
     for (char c : trimmed) {
         if (static_cast<unsigned char>(c) < 32) return false;

@@ -57,6 +57,8 @@ const std::vector<FolderNameCase>& FolderNameCases() {
         {"a\\b", false}, {"C:", false}, {"x/y", false},    {"a*b", false},
         {"...", false}, {". .", false}, {" .. . ", false}, {"CON", false},  {"com1.txt", false},
         {"NUL", false}, {"LPT9", false}, {"CONIN$", false}, {"VERIDA~1", false},
+        {"Veridane.", false}, {"Veridane Inc.", false}, {"a.", false}, {"CON .txt", false},
+        {"COM\xB9", false}, {"lpt\xB3.log", false},
         {"Veridane Add-in", true},      {"V\xE9" "rid 2.0", true},
     };
     return cases;

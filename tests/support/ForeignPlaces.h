@@ -10,8 +10,9 @@ struct FolderNameCase {
 };
 
 // Names that are not one folder of their own (empty, blanks, separators, dot parts, a drive,
-// a wildcard, dots and blanks only, a device, a short-name alias), then plain names with a
-// blank, a hyphen, inner dots and a cp1252 letter.
+// a wildcard, dots and blanks only, a trailing dot, a device, also with blanks before its
+// extension or a superscript digit, a short-name alias), then plain names with a blank, a
+// hyphen, inner dots and a cp1252 letter.
 const std::vector<FolderNameCase>& FolderNameCases();
 
 // While it lives: files named like the product's shortcuts at the root of the all-users

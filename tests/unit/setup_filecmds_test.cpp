@@ -693,7 +693,7 @@ TEST_F(InstallFilesTest, ANameThatIsNotPlainGetsNoFallBackCopiesAndRaisesTheFlag
     Put("{U}\\a.txt", "packaged");
     std::vector<std::string> entries = {"1=copy \"a.txt\" \"%AppData%\\Veridane\"", "2=silent=1"};
     SetFilesInst(entries);
-    for (const char* name : {"", ".", "..", "..\\..", "...", "CON", "VERIDA~1"}) {
+    for (const char* name : {"", ".", "..", "..\\..", "...", "CON", "VERIDA~1", "Veridane.", "CON .txt", "COM\xB9"}) {
         SCOPED_TRACE(std::string("FolderName \"") + name + "\"");
         DeleteFileA(dlg.LogFile.c_str());
         DeleteFileA((folders.appData + "\\Veridane\\a.txt").c_str());

@@ -72,15 +72,19 @@ TEST_F(VrdIniTest, TheLanguageShownWhenTheStepRunsReplacesTheOldValue) {
 }
 
 // A FolderName that is no folder of its own names another product's settings file, or one
-// in a folder above AppData: it is left as it is.
+// in a folder above AppData: it is left as it is. "Veridane." is the folder "Veridane" of
+// another installation.
 TEST_F(VrdIniTest, ANameThatIsNotPlainUpdatesNoFile) {
     dlg.AppDataDir = dir.File("profile\\AppData\\Roaming");
     const std::string foreign = "[General]\r\nOwner=another product\r\n";
-    for (const char* folder : {"profile\\AppData\\Roaming", "profile\\AppData", "profile"}) {
+    const char* const folders[] = {"profile\\AppData\\Roaming\\Veridane", "profile\\AppData\\Roaming",
+                                   "profile\\AppData", "profile"};
+    for (const char* folder : folders) {
         ForceDirectories(dir.File(folder));
         WriteFileBytes(dir.File(folder) + "\\Vrd.ini", foreign);
     }
-    for (const char* name : {"", ".", "..", "..\\..", "...", ". .", "CON", "VERIDA~1"}) {
+    for (const char* name : {"", ".", "..", "..\\..", "...", ". .", "CON", "VERIDA~1", "Veridane.", "Veridane .",
+                             "CON .txt", "COM\xB9", "lpt\xB3.log"}) {
         SCOPED_TRACE(std::string("FolderName \"") + name + "\"");
         DeleteFileA(dlg.LogFile.c_str());
         dlg.FolderName = name;
@@ -91,8 +95,7 @@ TEST_F(VrdIniTest, ANameThatIsNotPlainUpdatesNoFile) {
                              std::string("  Vrd.ini not updated: FolderName \"") + name +
                                  "\" is not a plain folder name"}));
     }
-    for (const char* folder : {"profile\\AppData\\Roaming", "profile\\AppData", "profile"})
-        EXPECT_EQ(ReadFileBytes(dir.File(folder) + "\\Vrd.ini"), foreign) << folder;
+    for (const char* folder : folders) EXPECT_EQ(ReadFileBytes(dir.File(folder) + "\\Vrd.ini"), foreign) << folder;
 }
 
 TEST_F(VrdIniTest, AFileThatCannotBeWrittenIsLoggedAsAnException) {
