@@ -102,6 +102,9 @@ std::string GetSpecialFolderPath(int csidl, bool create);
 bool IsWow64();
 bool CreateShortcut(const std::string& target, const std::string& folder,
                     const std::string& linkName, bool onDesktop);
+// The target path of a shortcut file; empty when the file cannot be read as a shortcut or
+// names no path. Raises, as CreateShortcut does, when the shell's link object is missing.
+std::string GetShortcutTarget(const std::string& linkFile);
 void GetDriveInfo(const std::string& root, StringList& list);
 // Word's folder in the value of the current user's key "Software\Microsoft\Office\<version>.0\<subKey>",
 // without one trailing "\" (empty when the value is missing); false, folder untouched, when the key is missing.

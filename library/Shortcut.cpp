@@ -81,3 +81,18 @@ bool CreateShortcut(const std::string& target, const std::string& folder, const 
     std::wstring linkPath = ToWide(linkFolder + "\\" + linkName);
     return file->Save(linkPath.c_str(), FALSE) == S_OK;
 }
+
+std::string GetShortcutTarget(const std::string& linkFile) {
+    ComRef<IUnknown> object;
+    CheckOle(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                              IID_IUnknown, object.Out()));
+    ComRef<IShellLinkA> link;
+    CheckOle(object->QueryInterface(IID_IShellLinkA, link.Out()));
+    ComRef<IPersistFile> file;
+    CheckOle(object->QueryInterface(IID_IPersistFile, file.Out()));
+
+    if (file->Load(ToWide(linkFile).c_str(), STGM_READ) != S_OK) return std::string();
+    char target[MAX_PATH] = {};
+    if (link->GetPath(target, MAX_PATH, nullptr, 0) != S_OK) return std::string();
+    return target;
+}

@@ -10,6 +10,7 @@ namespace {
 
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const char* const kShortcuts[] = {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"};
+const char kUninstallShortcut[] = "UnInstall.lnk";
 
 enum class RemovalCommand { None, Copy, Overwrite, Delete };
 
@@ -50,6 +51,35 @@ std::string EntryValue(const std::string& entry) {
     std::string value = Trim(entry);
     size_t equals = value.find('=');
     return equals == std::string::npos ? value : value.substr(equals + 1);
+}
+
+std::string WithoutQuotes(const std::string& path) { return Trim(ReplaceAll(path, "\"", "")); }
+
+// A program path as it can be compared with another: without quotes, made full, with long
+// names where the file exists.
+std::string ComparablePath(const std::string& path) {
+    const std::string bare = WithoutQuotes(path);
+    char full[MAX_PATH * 4] = {};
+    DWORD length = GetFullPathNameA(bare.c_str(), sizeof(full), full, nullptr);
+    if (length == 0 || length >= sizeof(full)) return bare;
+    char longPath[MAX_PATH * 4] = {};
+    DWORD longLength = GetLongPathNameA(full, longPath, sizeof(longPath));
+    if (longLength == 0 || longLength >= sizeof(longPath)) return std::string(full, length);
+    return std::string(longPath, longLength);
+}
+
+// True when the path names a program other than this uninstaller. An installation of the
+// same FolderName whose uninstaller lies elsewhere has the same Start-menu folder and entry;
+// they belong to the uninstaller that they start.
+bool NamesAnotherProgram(const std::string& path) {
+    if (WithoutQuotes(path).empty()) return false;
+    return !SameText(ComparablePath(path), ComparablePath(App().ExeName()));
+}
+
+// The program that the entry starts; empty when the key or the value is missing.
+std::string UninstallStringOf(const std::string& key) {
+    Registry entry(HKEY_LOCAL_MACHINE, KEY_READ);
+    return entry.OpenKey(key, false) ? entry.ReadString("UninstallString") : std::string();
 }
 
 }  // namespace
@@ -155,6 +185,7 @@ void TUnInstMainDlg::FailedWithLastError(const std::string& text) {
 // Deletes the three shortcuts and then the folder, when nothing else is left in it.
 // With a name that is not one folder of its own, or without the all-users programs folder,
 // the joined path would not name the product's folder, so the step leaves everything alone.
+// A folder whose UnInstall.lnk starts another uninstaller is that one's to remove.
 void TUnInstMainDlg::RemoveDirFromStartup() {
     try {
         if (!IsPlainFolderName(FolderName)) {
@@ -170,6 +201,13 @@ void TUnInstMainDlg::RemoveDirFromStartup() {
         WriteLog("Removing Shortcuts from the Start button: " + folder);
         if (!DirectoryExists(folder)) {
             WriteLog("  Folder does not exists: " + folder);
+            return;
+        }
+        const std::string uninstallShortcut = folder + "\\" + kUninstallShortcut;
+        const std::string target = FileExists(uninstallShortcut) ? GetShortcutTarget(uninstallShortcut) : "";
+        if (NamesAnotherProgram(target)) {
+            ++RemovalFailures;
+            WriteLog("  " + folder + " belongs to another uninstaller: " + target);
             return;
         }
         for (const char* shortcut : kShortcuts) DeleteFileLogged(folder + "\\" + shortcut);
@@ -190,7 +228,8 @@ void TUnInstMainDlg::RemoveDirFromStartup() {
 
 // Deletes the entry with all its subkeys, in the 32-bit view. With a name that is not one
 // folder of its own the key path could name the Uninstall key of the whole machine, or
-// another key beside the entries, so the step deletes nothing.
+// another key beside the entries, so the step deletes nothing. An entry whose
+// UninstallString starts another uninstaller is that one's to remove.
 void TUnInstMainDlg::RemoveFromAddRemovePrograms() {
     std::string key = kUninstallKey + FolderName;
     Registry registry(HKEY_LOCAL_MACHINE);
@@ -200,6 +239,12 @@ void TUnInstMainDlg::RemoveFromAddRemovePrograms() {
             return;
         }
         WriteLog("Remove App. from Add Remove Programs: " + key);
+        const std::string uninstallString = UninstallStringOf(key);
+        if (NamesAnotherProgram(uninstallString)) {
+            ++RemovalFailures;
+            WriteLog("  " + key + " belongs to another uninstaller: " + uninstallString);
+            return;
+        }
         registry.SetRootKey(HKEY_LOCAL_MACHINE);
         if (!registry.DeleteKey(key)) {
             // A missing entry is nothing left to remove; one that is still there has stayed.

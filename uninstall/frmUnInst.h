@@ -59,8 +59,8 @@ public:
     std::unique_ptr<StringList> FilesUnInst;   // created by the start-up
     int Step = 0;                              // 1 starting, 2 ready, 3 removal done
     // What the removal could not remove: files of the removal commands and shortcuts not
-    // deleted, copies and overwrites that failed, an entry that is still there, and every
-    // step whose failure handler ran.
+    // deleted, copies and overwrites that failed, an entry that is still there, a folder or
+    // an entry left to another uninstaller, and every step whose failure handler ran.
     int RemovalFailures = 0;
     // The process exit code (MyLib.h): a run that ends neither completed nor failed was
     // cancelled by the user. Set through NoteFailure and NoteCompleted only.

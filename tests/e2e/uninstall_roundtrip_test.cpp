@@ -2,7 +2,8 @@
 // the Uninstall.exe that the setup placed in the install folder, started from there and
 // driven as a user does (Next, then Finish). A second removal finds nothing left to remove;
 // a removal whose installed configuration names no folder of its own removes no entry; a file
-// held open makes the removal end with errors; a logo that cannot be loaded stops nothing.
+// held open makes the removal end with errors; a logo that cannot be loaded stops nothing; an
+// uninstaller without its configuration leaves the places of another installation alone.
 // KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths.
 #include "E2eKit.h"
 #include "ForeignPlaces.h"
@@ -23,7 +24,9 @@ std::vector<std::string> RemovedFiles(const ScratchKit& kit) {
 
 class UninstallRoundTrip : public testing::Test {
 protected:
-    UninstallRoundTrip() : kit_("roundtrip") {}
+    // folderName, when given, is the product's folder name in place of a unique one.
+    explicit UninstallRoundTrip(const std::string& folderName = "")
+        : kit_("roundtrip", "kit", DefaultWordBits(), folderName) {}
 
     void Install() {
         drv::Process setup;
@@ -43,8 +46,13 @@ protected:
     // memo's text after the removal and the exit code are those of a removal without a failure
     // unless given.
     void Remove(const std::string& completion = "Uninstall completed Successfully", DWORD exitCode = 0) {
+        RemoveWith(UninstallExe(), completion, exitCode);
+    }
+
+    // The same with another uninstaller, started in its own folder.
+    void RemoveWith(const std::string& exe, const std::string& completion, DWORD exitCode) {
         drv::Process uninstall;
-        ASSERT_TRUE(uninstall.Start(UninstallExe(), "", kit_.InstallDir()));
+        ASSERT_TRUE(uninstall.Start(exe, "", exe.substr(0, exe.rfind('\\'))));
         HWND form = nullptr;
         HWND next = nullptr;
         ASSERT_TRUE(drv::WaitFor([&] {
@@ -211,6 +219,57 @@ TEST_F(UninstallRoundTrip, AFileHeldOpenMakesTheRemovalEndWithErrors) {
     EXPECT_EQ(log[failed - 1], "Deleting file: " + held);
     ASSERT_GE(log.size(), 3u);
     EXPECT_EQ(log[log.size() - 3], "Uninstall completed with errors, see Uninstall.log");
+}
+
+// An installed "Veridane": the name that an uninstaller takes without its configuration.
+class UninstallBesideVeridane : public UninstallRoundTrip {
+protected:
+    UninstallBesideVeridane() : UninstallRoundTrip("Veridane") {}
+};
+
+// An uninstaller that lost its VeridanSetup.ini works as "Veridane". The installed "Veridane"
+// has its uninstaller in its own folder, and its Start-menu folder and entry start that one:
+// they stay as they were, and the removal ends with errors and exit code 1.
+TEST_F(UninstallBesideVeridane, AnUninstallerWithoutItsConfigurationLeavesTheOthersFolderAndEntry) {
+    ASSERT_NO_FATAL_FAILURE(Install());
+    ASSERT_EQ(kit_.InstallDir(), AppDataDir() + "\\Veridane");
+    const std::string uninstallString = RegString(HKEY_LOCAL_MACHINE, kit_.UninstallKey(), "UninstallString");
+    const std::string uninstallTarget = ShortcutTarget(kit_.StartMenuDir() + "\\UnInstall.lnk");
+    ASSERT_NE(uninstallString, "");
+    ASSERT_NE(uninstallTarget, "");
+    ScratchDir elsewhere;
+    const std::string lost = elsewhere.File("Uninstall.exe");
+    ASSERT_TRUE(CopyFileA((kit_.Dir() + "\\Uninstall.exe").c_str(), lost.c_str(), TRUE));
+    ASSERT_FALSE(FileHere(elsewhere.File("VeridanSetup.ini")));
+
+    ASSERT_NO_FATAL_FAILURE(RemoveWith(lost, "Uninstall completed with errors, see Uninstall.log", 1));
+
+    for (const char* link : {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"})
+        EXPECT_TRUE(FileHere(kit_.StartMenuDir() + "\\" + link)) << link;
+    EXPECT_EQ(ShortcutTarget(kit_.StartMenuDir() + "\\UnInstall.lnk"), uninstallTarget);
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kit_.UninstallKey(), "UninstallString"), uninstallString);
+    EXPECT_EQ(RegString(HKEY_LOCAL_MACHINE, kit_.UninstallKey(), "DisplayName"), "Veridane Demo");
+    EXPECT_TRUE(FileHere(UninstallExe()));
+
+    std::vector<std::string> expected = {
+        lost + " Starting...   Ver. 1.13",
+        "Inifile not found: " + elsewhere.File("VeridanSetup.ini"),
+        "Veridane Folder-Name(inifile): Veridane",
+        "winword.exe not found in processes",
+        "Word Version: 16 - 2013+",
+        "Templates location found in Registry: " + kit_.TemplatesDir(),
+        "Startup location found in Registry: " + kit_.StartupDir(),
+        "<Next> pressed",
+        "Removing Files (0)...",
+        "Removing Shortcuts from the Start button: " + kit_.StartMenuDir(),
+        "  " + kit_.StartMenuDir() + " belongs to another uninstaller: " + uninstallTarget,
+        "Remove App. from Add Remove Programs: " + kit_.UninstallKey(),
+        "  " + kit_.UninstallKey() + " belongs to another uninstaller: " + uninstallString,
+        "Uninstall completed with errors, see Uninstall.log",
+        "<Next> pressed",
+        "Done",
+    };
+    EXPECT_EQ(LogTexts(elsewhere.File("Uninstall.log")), expected);
 }
 
 // A logo that the picture loader refuses keeps the built-in one; the removal goes on.

@@ -246,6 +246,46 @@ TEST(CreateShortcut, OnDesktopIgnoresTheFolder) {
     DeleteFileA(desktopLink.c_str());
 }
 
+// ---- GetShortcutTarget -----------------------------------------------------------------
+
+TEST(GetShortcutTarget, ReadsTheTargetOfAShortcutThatCreateShortcutMade) {
+    ScratchDir dir;
+    std::string present = dir.File("tool.exe");
+    WriteFileBytes(present, "program");
+    for (const std::string& target : {present, dir.File("missing\\Uninstall.exe")}) {
+        DeleteFileA(dir.File("Tool.lnk").c_str());
+        ASSERT_TRUE(CreateShortcut(target, dir.Path(), "Tool.lnk", false));
+        EXPECT_TRUE(SameText(GetShortcutTarget(dir.File("Tool.lnk")), target)) << GetShortcutTarget(dir.File("Tool.lnk"));
+    }
+}
+
+TEST(GetShortcutTarget, AFileThatIsNoShortcutGivesTheEmptyText) {
+    ScratchDir dir;
+    WriteFileBytes(dir.File("text.lnk"), "link");
+    EXPECT_EQ(GetShortcutTarget(dir.File("text.lnk")), "");
+    EXPECT_EQ(GetShortcutTarget(dir.File("missing.lnk")), "");
+    EXPECT_EQ(GetShortcutTarget(dir.Path()), "");
+}
+
+TEST(GetShortcutTarget, LinkObjectThatCannotBeCreatedRaises) {
+    ScratchDir dir;
+    ASSERT_TRUE(CreateShortcut(dir.File("tool.exe"), dir.Path(), "Tool.lnk", false));
+    std::string raised;
+    bool returned = false;
+    // A thread of its own has no COM, so the shell link object cannot be created there.
+    std::thread thread([&] {
+        try {
+            GetShortcutTarget(dir.File("Tool.lnk"));
+            returned = true;
+        } catch (const Exception& e) {
+            raised = e.Message();
+        }
+    });
+    thread.join();
+    EXPECT_FALSE(returned);
+    EXPECT_FALSE(raised.empty());
+}
+
 // ---- Drive report ----------------------------------------------------------------------
 
 TEST(FormatDriveInfo, WholeReportOfAVolume) {

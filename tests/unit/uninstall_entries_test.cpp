@@ -1,6 +1,7 @@
 // Removal of the Start-menu folder and of the Add/Remove Programs entry, on the machine's
 // all-users programs folder and its HKLM Uninstall key (KIT_SHARED_REGISTRY), each test
 // under a FolderName of its own.
+#include "Application.h"
 #include "ForeignPlaces.h"
 #include "MyLib.h"
 #include "UninstallTestHelpers.h"
@@ -352,4 +353,141 @@ TEST_F(EntriesTest, DotsOnlyLeaveAnEmptyProgramsFolderInPlace) {
         "Removing Shortcuts from the Start button skipped: FolderName \"...\" is not a plain folder name",
     };
     EXPECT_EQ(expected, Log());
+}
+
+// ---- Places that start another uninstaller ---------------------------------------------
+// The test program stands for the uninstaller: what starts it is its own to remove.
+
+namespace {
+
+std::string ThisProgram() { return App().ExeName(); }
+
+// This program's path through a ".." step: "...\tests\..\tests\<program>".
+std::string ThisProgramThroughDotDot() {
+    const std::string folder = ExcludeTrailingPathDelimiter(ExtractFilePath(ThisProgram()));
+    return folder + "\\..\\" + ExtractFileName(folder) + "\\" + ExtractFileName(ThisProgram());
+}
+
+struct NamedProgram {
+    const char* name;
+    std::string path;
+};
+
+}  // namespace
+
+TEST_F(EntriesTest, AnEntryThatStartsAnotherUninstallerStaysAndCountsAsAFailure) {
+    ScratchDir other;
+    WriteFileBytes(other.File("Uninstall.exe"), "another installation's uninstaller");
+    const NamedProgram cases[] = {
+        {"another installation's uninstaller", other.File("Uninstall.exe")},
+        {"the same, quoted", "\"" + other.File("Uninstall.exe") + "\""},
+        {"a program beside this one", ExtractFilePath(ThisProgram()) + "Uninstall.exe"},
+        {"this program's path and more", ThisProgram() + ".old"},
+    };
+    for (const NamedProgram& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeEntry();
+        untest::SetRegString(HKEY_LOCAL_MACHINE, key, "UninstallString", c.path);
+        DeleteFileA(dlg->LogFile.c_str());
+        dlg->RemovalFailures = 0;
+
+        dlg->RemoveFromAddRemovePrograms();
+
+        EXPECT_EQ(1, dlg->RemovalFailures);
+        Registry entry(HKEY_LOCAL_MACHINE, KEY_READ);
+        ASSERT_TRUE(entry.OpenKey(key, false));
+        EXPECT_EQ(c.path, entry.ReadString("UninstallString"));
+        EXPECT_EQ("Kit test", entry.ReadString("DisplayName"));
+        EXPECT_TRUE(untest::KeyExists(HKEY_LOCAL_MACHINE, key + "\\Sub\\Deeper"));
+        std::vector<std::string> expected = {"Remove App. from Add Remove Programs: " + key,
+                                             "  " + key + " belongs to another uninstaller: " + c.path};
+        EXPECT_EQ(expected, Log());
+    }
+}
+
+// Quotes, letter case and the way to the file do not matter; an entry without a program is
+// removed as one that names none.
+TEST_F(EntriesTest, AnEntryThatStartsThisUninstallerOrNoneIsRemoved) {
+    const NamedProgram cases[] = {
+        {"this program", ThisProgram()},
+        {"quoted", "\"" + ThisProgram() + "\""},
+        {"quoted, blanks around", "  \"" + ThisProgram() + "\" "},
+        {"other letter case", UpperCase(ThisProgram())},
+        {"through a .. step", ThisProgramThroughDotDot()},
+        {"an empty value", ""},
+    };
+    for (const NamedProgram& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeEntry();
+        untest::SetRegString(HKEY_LOCAL_MACHINE, key, "UninstallString", c.path);
+        DeleteFileA(dlg->LogFile.c_str());
+        dlg->RemovalFailures = 0;
+
+        dlg->RemoveFromAddRemovePrograms();
+
+        EXPECT_EQ(0, dlg->RemovalFailures);
+        EXPECT_FALSE(untest::KeyExists(HKEY_LOCAL_MACHINE, key));
+        EXPECT_EQ(std::vector<std::string>{"Remove App. from Add Remove Programs: " + key}, Log());
+    }
+}
+
+TEST_F(EntriesTest, AFolderWhoseUninstallShortcutStartsAnotherProgramStays) {
+    ScratchDir other;
+    WriteFileBytes(other.File("Uninstall.exe"), "another installation's uninstaller");
+    const NamedProgram cases[] = {
+        {"another installation's uninstaller", other.File("Uninstall.exe")},
+        {"a program beside this one", ExtractFilePath(ThisProgram()) + "Uninstall.exe"},
+    };
+    for (const NamedProgram& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTree(folder);
+        MakeStartMenuFolder({"Welcome.lnk", "Redadirediv.lnk"});
+        ASSERT_TRUE(CreateShortcut(c.path, folder, "UnInstall.lnk", false));
+        DeleteFileA(dlg->LogFile.c_str());
+        dlg->RemovalFailures = 0;
+
+        dlg->RemoveDirFromStartup();
+
+        EXPECT_EQ(1, dlg->RemovalFailures);
+        for (const char* link : {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"})
+            EXPECT_TRUE(PathExists(folder + "\\" + link)) << link;
+        std::vector<std::string> expected = {"Removing Shortcuts from the Start button: " + folder,
+                                             "  " + folder + " belongs to another uninstaller: " + c.path};
+        EXPECT_EQ(expected, Log());
+    }
+}
+
+// A shortcut that starts this program, in any letter case, and a folder without one, go.
+TEST_F(EntriesTest, AFolderWhoseUninstallShortcutStartsThisProgramOrIsMissingIsRemoved) {
+    const struct {
+        const char* name;
+        std::string target;   // empty: no UnInstall.lnk
+    } cases[] = {
+        {"this program", ThisProgram()},
+        {"other letter case", UpperCase(ThisProgram())},
+        {"no UnInstall.lnk", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveTree(folder);
+        MakeStartMenuFolder({"Welcome.lnk", "Redadirediv.lnk"});
+        if (!c.target.empty()) {
+            ASSERT_TRUE(CreateShortcut(c.target, folder, "UnInstall.lnk", false));
+        }
+        DeleteFileA(dlg->LogFile.c_str());
+        dlg->RemovalFailures = 0;
+
+        dlg->RemoveDirFromStartup();
+
+        EXPECT_EQ(0, dlg->RemovalFailures);
+        EXPECT_FALSE(PathExists(folder));
+        std::vector<std::string> expected = {
+            "Removing Shortcuts from the Start button: " + folder,
+            "Deleting file: " + folder + "\\Welcome.lnk",     "  File deleted successfully",
+            "Deleting file: " + folder + "\\Redadirediv.lnk", "  File deleted successfully",
+            "Deleting file: " + folder + "\\UnInstall.lnk",   c.target.empty() ? "  File not found" : "  File deleted successfully",
+            "Removing Folder: " + folder,                     "  Folder removed successfully",
+        };
+        EXPECT_EQ(expected, Log());
+    }
 }

@@ -303,9 +303,11 @@ std::string IniValue(const std::string& file, const std::string& section, const 
 
 int DefaultWordBits() { return WindowsBits(); }
 
-ScratchKit::ScratchKit(const std::string& tag, const std::string& kitFolder, int wordBits)
+ScratchKit::ScratchKit(const std::string& tag, const std::string& kitFolder, int wordBits,
+                       const std::string& folderName)
     : kitDir_(scratch_.File(kitFolder)),
-      folderName_("KitE2E-" + tag + "-" + std::to_string(GetCurrentProcessId())),
+      folderName_(!folderName.empty() ? folderName
+                                      : "KitE2E-" + tag + "-" + std::to_string(GetCurrentProcessId())),
       wordBits_(wordBits),
       wordExe_(scratch_.File("Office\\winword.exe")),
       startupDir_(scratch_.File("Word\\STARTUP")),

@@ -109,9 +109,10 @@ public:
     // tag makes the product's folder name unique: "KitE2E-<tag>-<process id>"; the kit
     // lies in a scratch folder's subfolder named kitFolder. The Word stand-in is a program
     // of wordBits; the RegAsm stand-ins and the SQLite ODBC driver installers of both
-    // bitnesses are programs of their own bitness.
+    // bitnesses are programs of their own bitness. folderName, when given, is the product's
+    // folder name in place of the unique one.
     explicit ScratchKit(const std::string& tag, const std::string& kitFolder = "kit",
-                        int wordBits = DefaultWordBits());
+                        int wordBits = DefaultWordBits(), const std::string& folderName = "");
     ~ScratchKit();
     ScratchKit(const ScratchKit&) = delete;
     ScratchKit& operator=(const ScratchKit&) = delete;
