@@ -38,7 +38,11 @@ private:
     HKEY key_ = nullptr;
 };
 
+RegistryKeyOpener g_deletionOpener = nullptr;
+
 }  // namespace
+
+void SetRegistryDeletionOpener(RegistryKeyOpener opener) { g_deletionOpener = opener; }
 
 bool Registry::KeyExists(const std::string& key) const {
     KeyHandle handle;
@@ -125,7 +129,8 @@ bool Registry::DeleteKey(const std::string& key) {
     if (!HasOnlyPlainParts(key)) return false;
     {
         KeyHandle handle;
-        if (RegOpenKeyExA(root_, key.c_str(), 0, access_, handle.Receive()) != ERROR_SUCCESS) return false;
+        RegistryKeyOpener open = g_deletionOpener ? g_deletionOpener : RegOpenKeyExA;
+        if (open(root_, key.c_str(), 0, access_, handle.Receive()) != ERROR_SUCCESS) return false;
         if (RegDeleteTreeA(handle.Get(), nullptr) != ERROR_SUCCESS) return false;
     }
     return RegDeleteKeyExA(root_, key.c_str(), KEY_WOW64_32KEY, 0) == ERROR_SUCCESS;

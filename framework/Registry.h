@@ -36,3 +36,9 @@ private:
     REGSAM access_;
     HKEY current_ = nullptr;
 };
+
+// The call that opens a key for its deletion, RegOpenKeyExA unless one is given (nullptr gives
+// it back). Wine does not enforce a key's security, so the tests put in one that refuses, as
+// Windows does for a user without the right to delete the key.
+using RegistryKeyOpener = LSTATUS(WINAPI*)(HKEY root, LPCSTR key, DWORD options, REGSAM access, PHKEY opened);
+void SetRegistryDeletionOpener(RegistryKeyOpener opener);

@@ -2,6 +2,7 @@
 #include "Exception.h"
 #include "Win32Handles.h"
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 // ---- Texts
@@ -258,6 +259,10 @@ TDateTime SystemTimeToDateTime(const SYSTEMTIME& st) {
     double time = (st.wHour * 3600000.0 + st.wMinute * 60000.0 + st.wSecond * 1000.0 + st.wMilliseconds) /
                   86400000.0;
     return days + time;
+}
+
+long long DateTimeToMs(TDateTime value) {
+    return std::llround(value * 86400000.0);
 }
 
 TDateTime Now() {

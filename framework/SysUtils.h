@@ -52,6 +52,11 @@ bool AppendFileBytes(const std::string& path, const std::string& bytes);
 using TDateTime = double;
 TDateTime Now();
 TDateTime SystemTimeToDateTime(const SYSTEMTIME& st);
+// The date-time as whole milliseconds since that day, rounded to the nearest. The clock reads
+// whole milliseconds, but their fraction of a day is never exact in a double and may carry
+// more precision on the way (x87), so two readings, or a reading and a deadline, are compared
+// in these counts.
+long long DateTimeToMs(TDateTime value);
 // The log's date-and-time text: the user's short date, a blank and the long time;
 // the time is left out when hours, minutes and seconds are all zero.
 std::string DateTimeToStr(const SYSTEMTIME& st);

@@ -78,6 +78,10 @@ bool ExecHiddenAndWait(const std::string& program, const std::string& params, DW
 bool RegisterOleServer(const std::string& file, bool unregister);
 TDateTime MsToTime(unsigned ms);
 void WaitUntil(TDateTime deadline);
+// The clock that the waits read, Now unless one is given (nullptr gives it back): tests give
+// readings of their own.
+using WaitClock = TDateTime (*)();
+void SetWaitClock(WaitClock clock);
 void WaitProcessingMessages(unsigned short ms);
 // The system's message for an error code, trailing blanks, control characters and full stops removed.
 std::string SystemErrorText(DWORD code);

@@ -13,10 +13,23 @@ TDateTime MsToTime(unsigned ms) {
     return (hours * 3600000.0 + minutes * 60000.0 + seconds * 1000.0 + milliseconds) / kMsPerDay;
 }
 
+namespace {
+
+WaitClock g_clock = nullptr;
+
+TDateTime ReadClock() { return g_clock ? g_clock() : Now(); }
+
+}  // namespace
+
+void SetWaitClock(WaitClock clock) { g_clock = clock; }
+
+// Compared in whole milliseconds: the reading that matches the deadline is not later than it,
+// whatever the last bits of the two doubles say.
 void WaitUntil(TDateTime deadline) {
+    const long long deadlineMs = DateTimeToMs(deadline);
     do {
         App().ProcessMessages();
-    } while (!(Now() > deadline));
+    } while (!(DateTimeToMs(ReadClock()) > deadlineMs));
 }
 
 void WaitProcessingMessages(unsigned short ms) {
@@ -24,5 +37,5 @@ void WaitProcessingMessages(unsigned short ms) {
         App().ProcessMessages();
         return;
     }
-    WaitUntil(Now() + MsToTime(ms));
+    WaitUntil(ReadClock() + MsToTime(ms));
 }

@@ -4,9 +4,9 @@
 #include <vector>
 
 // Mounted for the object's life at a fresh folder below /tmp and reached through Wine's
-// drive Z:. The mount runs as a Unix program started through Wine; such a start gives no
-// process handle, so the mount is watched through the folder's size. Mounting needs root
-// and mount rights: where it cannot, Mounted() is false and the test skips itself.
+// drive Z:. Mounting needs root and mount rights: where it cannot, Mounted() is false and the
+// test skips itself. At the end the file system is unmounted and the folder removed; what
+// cannot be is said on stderr, so that no mount stays behind unnoticed.
 class SmallFileSystem {
 public:
     explicit SmallFileSystem(int kib);
@@ -19,11 +19,19 @@ public:
     const std::string& WindowsPath() const { return windowsPath_; }
 
 private:
-    static void RunShell(const std::string& command);
+    // How a shell command ended: its exit status (-1 when it never reported one) and what it
+    // wrote on stderr.
+    struct ShellResult {
+        int status = -1;
+        std::string errors;
+    };
+    ShellResult RunShell(const std::string& command) const;
+    bool Unmount(const std::string& command) const;
     bool IsSmall() const;
 
     std::string unixPath_;
     std::string windowsPath_;
+    bool mayBeMounted_ = false;
     bool mounted_ = false;
 };
 

@@ -28,16 +28,19 @@ inline bool WaitForFile(const std::string& path, DWORD timeoutMs = 30000) {
 namespace detail {
 
 // Starts the program (found by the command line's first part when none is given) with the
-// environment variable set for it and waits for it as RunTestChild says.
+// environment variable set for it and waits for it as RunTestChild says. The child tests are
+// disabled in the exe's own run; the child runs them.
 inline DWORD RunChildAndWait(const char* program, std::string commandLine, const std::string& variable,
                              const std::string& value) {
     SetEnvironmentVariableA(variable.c_str(), value.c_str());
+    SetEnvironmentVariableA("GTEST_ALSO_RUN_DISABLED_TESTS", "1");
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION child{};
     BOOL started = CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                   &child);
     SetEnvironmentVariableA(variable.c_str(), nullptr);
+    SetEnvironmentVariableA("GTEST_ALSO_RUN_DISABLED_TESTS", nullptr);
     if (!started) return 0xFFFFFFFF;
     DWORD exitCode = 0xFFFFFFFF;
     if (WaitForSingleObject(child.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(child.hProcess, &exitCode);

@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include <gtest/gtest.h>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -65,6 +67,45 @@ TEST(SystemTimeToDateTime, CountsDaysSince30December1899) {
     EXPECT_DOUBLE_EQ(SystemTimeToDateTime(Time(2000, 1, 1, 18, 0, 0)), 36526.75);
     EXPECT_DOUBLE_EQ(SystemTimeToDateTime(Time(2024, 3, 1, 12, 0, 0)), 45352.5);
     EXPECT_GT(Now(), 45000.0);
+}
+
+TEST(DateTimeToMs, ReadingsGiveTheirWholeMilliseconds) {
+    const struct {
+        SYSTEMTIME time;
+        long long ms;
+    } cases[] = {
+        {Time(1899, 12, 30, 0, 0, 0), 0},
+        {Time(1899, 12, 30, 0, 0, 0, 1), 1},
+        {Time(1900, 1, 1, 0, 0, 0), 172800000LL},
+        {Time(1999, 12, 31, 23, 59, 59, 999), 3155760000000LL + 86399999},
+        {Time(2026, 12, 16, 15, 4, 5, 789), 4006540800000LL + 54245789},
+        {Time(2099, 12, 31, 23, 59, 59, 999), 6311520000000LL + 86399999},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DateTimeToMs(SystemTimeToDateTime(c.time)), c.ms) << c.ms;
+}
+
+// A reading held with a few bits more or fewer than a stored double (the x87 keeps 64 bits
+// of mantissa where a double keeps 53) is still the same millisecond: two seconds that end
+// a fraction of a microsecond short of the double sum of start and two seconds are two
+// seconds, and a millisecond less is seen as one.
+TEST(DateTimeToMs, AHairAboveOrBelowAReadingIsThatReading) {
+    const double kMsPerDay = 86400000.0;
+    for (WORD year : {1999, 2026, 2099}) {
+        const TDateTime start = SystemTimeToDateTime(Time(year, 12, 16, 15, 4, 5, 789));
+        const TDateTime end = SystemTimeToDateTime(Time(year, 12, 16, 15, 4, 7, 789));
+        const TDateTime sum = start + 2000 / kMsPerDay;
+        const TDateTime shortOfSum = std::nextafter(sum, 0.0);
+        EXPECT_FALSE(shortOfSum >= sum) << year;
+        EXPECT_EQ(DateTimeToMs(shortOfSum) - DateTimeToMs(start), 2000) << year;
+        EXPECT_EQ(DateTimeToMs(std::nextafter(start, 0.0)), DateTimeToMs(start)) << year;
+        for (int ulps : {-16, -1, 1, 16}) {
+            TDateTime shifted = end;
+            for (int i = 0; i < std::abs(ulps); ++i) shifted = std::nextafter(shifted, ulps < 0 ? 0.0 : 1e6);
+            EXPECT_EQ(DateTimeToMs(shifted) - DateTimeToMs(start), 2000) << year << " " << ulps;
+        }
+        const TDateTime aMillisecondLess = SystemTimeToDateTime(Time(year, 12, 16, 15, 4, 7, 788));
+        EXPECT_EQ(DateTimeToMs(aMillisecondLess) - DateTimeToMs(start), 1999) << year;
+    }
 }
 
 // Like the VCL's StrToIntDef: no blanks allowed, decimal with a sign, hexadecimal after

@@ -108,7 +108,7 @@ TEST(CmdSwitch, NameIsComparedWithoutRegardToCase) {
 }
 
 // The child run: reports what the routines find in this exe's own command line.
-TEST(CmdSwitchOwnArgs, ChildReport) {
+TEST(CmdSwitchOwnArgs, DISABLED_ChildReport) {
     const char* out = std::getenv("KIT_CMDLINE_CHILD_OUT");
     if (!out) GTEST_SKIP() << "runs only as the child of the tests below";
     std::string value;
@@ -133,7 +133,7 @@ namespace {
 std::string ChildReportFor(const std::string& arguments) {
     ScratchDir dir;
     std::string reportPath = dir.File("report.txt");
-    DWORD exitCode = kittest::RunTestChild(kittest::OwnExePath(), "CmdSwitchOwnArgs.ChildReport",
+    DWORD exitCode = kittest::RunTestChild(kittest::OwnExePath(), "CmdSwitchOwnArgs.DISABLED_ChildReport",
                                            "KIT_CMDLINE_CHILD_OUT", reportPath, arguments);
     if (exitCode == 0xFFFFFFFF) return "not started or did not end";
     return ReadFileBytes(reportPath);
@@ -185,7 +185,7 @@ struct ChildRun {
 ChildRun ChildRunWith(const std::string& commandLine) {
     ScratchDir dir;
     std::string reportPath = dir.File("report.txt");
-    DWORD exitCode = kittest::RunTestChildWithCommandLine(kittest::OwnExePath(), "CmdSwitchOwnArgs.ChildReport",
+    DWORD exitCode = kittest::RunTestChildWithCommandLine(kittest::OwnExePath(), "CmdSwitchOwnArgs.DISABLED_ChildReport",
                                                           "KIT_CMDLINE_CHILD_OUT", reportPath, commandLine);
     if (exitCode == 0xFFFFFFFF) return {"not started or did not end", {}};
     return {ReadFileBytes(reportPath), FileLines(reportPath + ".platform.txt")};

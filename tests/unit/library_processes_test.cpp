@@ -240,21 +240,21 @@ TEST(IsProcessRunning, OwnProgramAndNothingForEmptyOrUnknownNames) {
 namespace {
 
 DWORD RunChild(const std::string& exe, const std::string& childTest) {
-    return kittest::RunTestChild(exe, "ProcessListChild." + childTest, "KIT_PSAPI_CHILD", "1");
+    return kittest::RunTestChild(exe, "ProcessListChild.DISABLED_" + childTest, "KIT_PSAPI_CHILD", "1");
 }
 
 bool IsChild() { return GetEnvironmentVariableA("KIT_PSAPI_CHILD", nullptr, 0) != 0; }
 
 }  // namespace
 
-TEST(ProcessListChild, ListsItself) {
+TEST(ProcessListChild, DISABLED_ListsItself) {
     if (!IsChild()) GTEST_SKIP() << "runs only as the child of APsapiDllBesideTheProgramIsNotLoaded";
     StringList list;
     ListProcessesPsapi(&list);
     EXPECT_GE(IndexOf(list, OwnExePath()), 0);
 }
 
-TEST(ProcessListChild, LoadsPsapiByName) {
+TEST(ProcessListChild, DISABLED_LoadsPsapiByName) {
     if (!IsChild()) GTEST_SKIP() << "runs only as the child of APsapiDllBesideTheProgramIsNotLoaded";
     EXPECT_NE(LoadLibraryA("PSAPI.dll"), nullptr);
 }

@@ -401,7 +401,7 @@ TEST(RegisterOleServer, AControlFindsTheLibrariesItShipsBesideIt) {
 // folder, relative ones too, still finds the library, a bare name no longer finds one in the
 // current folder. A child run of this exe restricts its own search and registers from the
 // folder named in KIT_RESTRICTED_CHILD, its current folder.
-TEST(RegisterOleServerChild, RegistersUnderARestrictedSearch) {
+TEST(RegisterOleServerChild, DISABLED_RegistersUnderARestrictedSearch) {
     char folder[MAX_PATH] = {};
     if (!GetEnvironmentVariableA("KIT_RESTRICTED_CHILD", folder, MAX_PATH))
         GTEST_SKIP() << "runs only as the child of UnderARestrictedLibrarySearch";

@@ -34,7 +34,7 @@ std::string Escape(const std::string& text) {
 
 // ---- The child ------------------------------------------------------------------------
 
-TEST(StartupChild, RunsFormCreate) {
+TEST(StartupChild, DISABLED_RunsFormCreate) {
     std::string reportPath;
     if (FindCmdSwitchValue("StartupReport", reportPath) == 0) GTEST_SKIP() << "runs only as a child";
     MessageBoxRecorder boxes;
@@ -107,8 +107,8 @@ protected:
     Startup Run() const {
         if (!CopyFileA(App().ExeName().c_str(), Exe().c_str(), FALSE)) throw std::runtime_error("cannot copy");
         const std::string reportPath = kit.File("report.txt");
-        std::string commandLine = "\"" + Exe() + "\" --gtest_filter=StartupChild.* \"/StartupReport=" + reportPath +
-                                  "\" \"/UnZipFolder=" + unzip + "\"";
+        std::string commandLine = "\"" + Exe() + "\" --gtest_filter=StartupChild.* --gtest_also_run_disabled_tests" +
+                                  " \"/StartupReport=" + reportPath + "\" \"/UnZipFolder=" + unzip + "\"";
         STARTUPINFOA si = {};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi = {};

@@ -127,51 +127,18 @@ TEST_F(EntriesTest, AShortcutThatStaysCountsAsAFailure) {
     EXPECT_TRUE(PathExists(folder + "\\UnInstall.lnk"));
 }
 
-// While it lives, the key's security denies everyone its deletion, as for a user without the
-// right to delete below HKEY_LOCAL_MACHINE; the key can be opened for reading and its
-// security changed back.
+// While it lives, opening a key for its deletion is refused, as Windows refuses it to a user
+// without the right to delete below HKEY_LOCAL_MACHINE (Wine does not enforce a key's
+// security); the key can still be read.
 class DeletionDenied {
 public:
-    explicit DeletionDenied(const std::string& key) : key_(key) {
-        alignas(ACL) BYTE aclBuffer[256] = {};
-        auto* acl = reinterpret_cast<ACL*>(aclBuffer);
-        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-        PSID everyone = nullptr;
-        if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return;
-        bool built = InitializeAcl(acl, sizeof(aclBuffer), ACL_REVISION) &&
-                     AddAccessDeniedAce(acl, ACL_REVISION, DELETE, everyone) &&
-                     AddAccessAllowedAce(acl, ACL_REVISION, KEY_READ | WRITE_DAC, everyone);
-        FreeSid(everyone);
-        SECURITY_DESCRIPTOR descriptor;
-        if (!built || !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
-            !SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE))
-            return;
-        SetDacl(&descriptor);
-        HKEY probe = nullptr;
-        holds_ = RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_.c_str(), 0, DELETE | KEY_WOW64_32KEY, &probe) ==
-                 ERROR_ACCESS_DENIED;
-        if (probe) RegCloseKey(probe);
-    }
-    ~DeletionDenied() {
-        SECURITY_DESCRIPTOR open;
-        InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
-        SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);   // no DACL: everything allowed
-        SetDacl(&open);
-    }
+    DeletionDenied() { SetRegistryDeletionOpener(Refuse); }
+    ~DeletionDenied() { SetRegistryDeletionOpener(nullptr); }
     DeletionDenied(const DeletionDenied&) = delete;
     DeletionDenied& operator=(const DeletionDenied&) = delete;
-    bool Holds() const { return holds_; }
 
 private:
-    void SetDacl(SECURITY_DESCRIPTOR* descriptor) {
-        HKEY handle = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key_.c_str(), 0, WRITE_DAC | KEY_WOW64_32KEY, &handle) != ERROR_SUCCESS)
-            return;
-        RegSetKeySecurity(handle, DACL_SECURITY_INFORMATION, descriptor);
-        RegCloseKey(handle);
-    }
-    std::string key_;
-    bool holds_ = false;
+    static LSTATUS WINAPI Refuse(HKEY, LPCSTR, DWORD, REGSAM, PHKEY) { return ERROR_ACCESS_DENIED; }
 };
 
 // An entry that is still there after its deletion failed is a failure of the removal; a
@@ -182,8 +149,7 @@ TEST_F(EntriesTest, AnEntryThatStaysCountsAsAFailure) {
 
     MakeEntry();
     {
-        DeletionDenied denied(key);
-        if (!denied.Holds()) GTEST_SKIP() << "the registry here does not refuse a deletion by the key's security";
+        DeletionDenied denied;
         DeleteFileA(dlg->LogFile.c_str());
         dlg->RemoveFromAddRemovePrograms();
     }
