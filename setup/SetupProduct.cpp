@@ -24,6 +24,7 @@ void TMainSetupDlg::UpdateVrdIni() {
             WriteLog("  File not found: " + path);
         }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.UpdateVrdIni(): ") + e.what());
     }
 }
@@ -45,11 +46,14 @@ void TMainSetupDlg::DeleteExdFiles() {
         WriteLog("  Deleting " + IntToStr(count) + " File(s)...");
         std::string errorText;
         DeleteFilesByMask(mask, false, false, errorText);
-        if (!errorText.empty())
+        if (!errorText.empty()) {
+            NoteStepFailure();
             WriteLog("Error in TMainSetupDlg.DeleteExdFiles(): " + errorText);
-        else
+        } else {
             WriteLog("  " + IntToStr(count - CountFiles(mask)) + " file(s) deleted");
+        }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.DeleteExdFiles(): ") + e.what());
     }
 }
@@ -72,6 +76,7 @@ void TMainSetupDlg::InstallSQLiteODBCDriver() {
 
     const std::string path = ExpandPathVars(installer);
     if (!FileExists(path)) {
+        NoteStepFailure();
         WriteLog("SQLite ODBC Driver: Installation file not found: " + path);
         return;
     }
@@ -98,6 +103,7 @@ void TMainSetupDlg::InstallSQLiteODBCDriver() {
             WriteLog("SQLite ODBC Driver installed Successfully, Exit-Code: 0");
         }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.InstallSQLiteODBCDriver(): ") + e.what());
     }
 }
