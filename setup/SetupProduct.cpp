@@ -5,6 +5,27 @@
 #include "MyLib.h"
 #include "SysUtils.h"
 #include <windows.h>
+#include <shellapi.h>
+
+namespace {
+
+// Starts the file through the shell without the shell's own error box; an error text, empty
+// on success, that holds the shell's code.
+std::string OpenSilently(HWND owner, const std::string& file, const std::string& params) {
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.hwnd = owner;
+    info.lpVerb = "open";
+    info.lpFile = file.c_str();
+    info.lpParameters = params.empty() ? nullptr : params.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExA(&info)) return std::string();
+    const int code = static_cast<int>(reinterpret_cast<INT_PTR>(info.hInstApp));
+    return ShellOpenErrorText(code) + " (" + IntToStr(code) + ")";
+}
+
+}  // namespace
 
 void TMainSetupDlg::UpdateVrdIni() {
     try {
@@ -110,13 +131,22 @@ void TMainSetupDlg::InstallSQLiteODBCDriver() {
 
 // Word is started by the full path that the Word check found, never by its bare name, which
 // the shell would look for in the kit's folder and the current folder first. Without that
-// path the shell opens the document in the program registered for its type.
+// path the shell opens the document in the program registered for its type. A failure is
+// only logged: the installation is done, and the document can be opened by hand.
 void TMainSetupDlg::OpenWelcomeFile() {
     if (WelcomePath.empty() || !FileExists(WelcomePath)) return;
     if (!WordExePath.empty()) {
-        std::string errorText;
-        ShellOpenFile(WordExePath, "\"" + WelcomePath + "\"", errorText);
+        const std::string params = "\"" + WelcomePath + "\"";
+        const std::string errorText = OpenSilently(Handle(), WordExePath, params);
+        if (!errorText.empty()) {
+            NoteFailure();
+            WriteLog("Unable to start Word: " + WordExePath + " " + params + " - " + errorText);
+        }
         return;
     }
-    ShellExecuteA(Handle(), "open", WelcomePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const std::string errorText = OpenSilently(Handle(), WelcomePath, "");
+    if (!errorText.empty()) {
+        NoteFailure();
+        WriteLog("Unable to open WelcomeFile: " + WelcomePath + " - " + errorText);
+    }
 }

@@ -354,4 +354,49 @@ TEST_F(ProductStepsTest, NoWelcomeDocumentStartsNothing) {
     EXPECT_EQ(dlg.ExitCode, ExitCancelled);
 }
 
+// Word or the document that cannot be started is logged with the shell's code and shown in no
+// box: the installation is done by then, and its closing notice has come already. The run
+// ends with exit code 1.
+TEST_F(ProductStepsTest, AWelcomeDocumentThatCannotBeOpenedIsLoggedAndShowsNothing) {
+    const std::string welcome = dir.File("English_Welcome.docx");
+    WriteFileBytes(welcome, "welcome");
+    const std::string document = dir.File("Welcome.kitnoprogram");
+    WriteFileBytes(document, "welcome");
+    const std::string word = dir.File("Office\\WINWORD.EXE");   // gone since the Word check
+    const std::string broken = dir.File("Broken Office\\WINWORD.EXE");
+    ForceDirectories(ExtractFilePath(broken));
+    WriteFileBytes(broken, "no program");
+    const struct {
+        const char* name;
+        std::string wordExe;
+        std::string welcomePath;
+        std::string line;
+    } cases[] = {
+        {"WordGone", word, welcome,
+         "Unable to start Word: " + word + " \"" + welcome + "\" - The specified file was not found (2)"},
+        {"WordNoProgram", broken, welcome,
+         "Unable to start Word: " + broken + " \"" + welcome +
+             "\" - The .EXE file is invalid (non-Win32 .EXE or error in .EXE image) (11)"},
+        {"NoProgramForTheDocument", "", document,
+         "Unable to open WelcomeFile: " + document +
+             " - There is no application associated with the given filename extension (31)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.ExitCode = ExitCancelled;
+        dlg.WordExePath = c.wordExe;
+        dlg.WelcomePath = c.welcomePath;
+        MessageBoxRecorder boxes;
+        kittest::ShellBoxAnswerer shellBoxes;
+        dlg.OpenWelcomeFile();
+
+        EXPECT_EQ(Log(), std::vector<std::string>{c.line});
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_TRUE(shellBoxes.Boxes().empty()) << shellBoxes.Boxes().front().text;
+        EXPECT_EQ(dlg.ExitCode, ExitFailed);
+        EXPECT_FALSE(dlg.StepFailed) << "no closing notice after the closing notice";
+    }
+}
+
 }  // namespace
