@@ -55,7 +55,11 @@ bool Registry::OpenKey(const std::string& key, bool create) {
     LONG result = create ? RegCreateKeyExA(root_, relative.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access_,
                                            nullptr, &opened, nullptr)
                          : RegOpenKeyExA(root_, relative.c_str(), 0, access_, &opened);
-    if (result != ERROR_SUCCESS) return false;
+    if (result != ERROR_SUCCESS) {
+        // The registry functions return their error instead of setting the thread's.
+        SetLastError(static_cast<DWORD>(result));
+        return false;
+    }
     CloseKey();
     current_ = opened;
     return true;

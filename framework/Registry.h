@@ -15,7 +15,8 @@ public:
     void SetRootKey(HKEY root) { CloseKey(); root_ = root; }
     HKEY RootKey() const { return root_; }
     bool KeyExists(const std::string& key) const;
-    // Opens the key (a relative key below the root), creating it when asked; false on failure.
+    // Opens the key (a relative key below the root), creating it when asked; false on failure,
+    // with the thread's last error set to the reason.
     bool OpenKey(const std::string& key, bool create);
     void CloseKey();
     bool ValueExists(const std::string& name) const;

@@ -40,6 +40,7 @@ void ReadWordFolder(TMainSetupDlg& dlg, const WordFolderProbe& probe, std::strin
         }
         dlg.WriteLog(probe.foundText + folder);
     } catch (const std::exception& e) {
+        dlg.NoteStepFailure();
         dlg.WriteLog(std::string("Exception in TMainSetupDlg.") + probe.method + "(): " + e.what());
     }
 }

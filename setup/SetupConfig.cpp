@@ -169,6 +169,7 @@ void TMainSetupDlg::SetWelcomeFilename() {
             WriteLog("TMainSetupDlg.SetWelcomeFilename(): WelcomeFilename not found: " + candidate);
         }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog("Exception in TMainSetupDlg.SetWelcomeFilename(" + WelcomePath + "): " + e.what());
         WelcomePath.clear();
     }

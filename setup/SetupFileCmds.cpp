@@ -75,12 +75,13 @@ ParsedCommand ParseCommand(const std::string& entry) {
     return command;
 }
 
-// Whether a "copy" or "overwrite" entry installs a file of that name (ASCII case); a line
-// that merely mentions the name, such as the deletion of an old copy, installs nothing.
-bool InstallsFileNamed(const std::string& entry, const std::string& fileName) {
-    const ParsedCommand command = ParseCommand(entry);
-    const bool installs = command.word == "copy" || command.word == "overwrite";
-    return installs && SameText(ExtractFileName(command.firstArgument), fileName);
+bool IsCopyOrOverwrite(const ParsedCommand& command) {
+    return command.word == "copy" || command.word == "overwrite";
+}
+
+// Two folder paths name the same folder, ASCII case and one trailing backslash aside.
+bool SameFolder(const std::string& a, const std::string& b) {
+    return SameText(ExcludeTrailingPathDelimiter(a), ExcludeTrailingPathDelimiter(b));
 }
 
 // The configuration file is normally gone by now (deleted after reading), so the bytes kept at
@@ -274,9 +275,16 @@ void TMainSetupDlg::InstallFiles() {
     StringList noEntries;
     StringList& entries = FilesInst ? *FilesInst : noEntries;
 
-    auto IsInFilesInst = [&entries](const std::string& fileName) {
-        for (int i = 0; i < entries.Count(); ++i)
-            if (InstallsFileNamed(entries.Strings(i), fileName)) return true;
+    // Whether a "copy" or "overwrite" line puts the file itself into the install folder. A
+    // copy elsewhere or into a subfolder, or a line that merely mentions the name (such as
+    // the deletion of an old copy), leaves the install folder without it.
+    auto IsInFilesInst = [this, &entries](const std::string& fileName) {
+        for (int i = 0; i < entries.Count(); ++i) {
+            const ParsedCommand command = ParseCommand(entries.Strings(i));
+            if (IsCopyOrOverwrite(command) && SameText(command.firstArgument, fileName) &&
+                SameFolder(ExpandPathVars(command.secondArgument), InstallDir))
+                return true;
+        }
         return false;
     };
 

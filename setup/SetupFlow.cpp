@@ -119,7 +119,7 @@ void TMainSetupDlg::StartUpdate() {
         }
         StringList noCommands;
         ExecuteFileCommands(UpdateFiles ? *UpdateFiles : noCommands, "UpdateFiles");
-        if (FileCommandsFlag) {
+        if (FileCommandsFlag || StepFailed) {
             NoteFailure();
             WriteLog("Update-Mode: Installation ended with error");
             ErrorDlg(GetMsg(14));

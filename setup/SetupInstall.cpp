@@ -29,7 +29,8 @@ void TMainSetupDlg::RunInstallation() {
     DeleteExdFiles();
     InstallSQLiteODBCDriver();
 
-    if (FileCommandsFlag) {
+    // A failure that a box of its own has shown already gets no second one.
+    if (FileCommandsFlag || StepFailed) {
         NoteFailure();
         ErrorDlg(GetMsg(11));
         const std::string params = "/select,\"" + LogFile + "\"";
@@ -42,6 +43,7 @@ void TMainSetupDlg::MinimizeAllApps() {
     try {
         HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
         if (!taskbar) {
+            NoteStepFailure();
             WriteLog("  Failed to Minimize all apps!");
             return;
         }
@@ -53,6 +55,7 @@ void TMainSetupDlg::MinimizeAllApps() {
             App().Restore();
         }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.MinimizeAllApps(): ") + e.what());
     }
 }
@@ -64,11 +67,14 @@ void TMainSetupDlg::RegisterDotNetDll() {
             return;
         }
         WriteLog("Register .Net Dll: " + IGridNetControlFN);
-        if (FileExists(IGridNetControlFN))
+        if (FileExists(IGridNetControlFN)) {
             RunRegAsm(IGridNetControlFN, "/tlb /codebase");
-        else
+        } else {
+            NoteStepFailure();
             WriteLog("File not found: " + IGridNetControlFN);
+        }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.RegisterDotNetDll(VrdTableControl.dll): ") + e.what());
     }
 }
@@ -77,6 +83,7 @@ void TMainSetupDlg::RegisterDotNetDll() {
 void TMainSetupDlg::RunRegAsm(const std::string& assemblyPath, const std::string& options) {
     const std::string regAsmPath = WinDir + "\\" + (WordBits == 32 ? RegAsm : RegAsm64);
     if (!FileExists(regAsmPath)) {
+        NoteStepFailure();
         WriteLog("RegAsm.exe not found: " + regAsmPath);
         return;
     }
@@ -86,10 +93,10 @@ void TMainSetupDlg::RunRegAsm(const std::string& assemblyPath, const std::string
     std::string errorText;
     ShellExecAndWait(regAsmPath, params, true, exitCode, errorText);
     if (!errorText.empty()) {
-        NoteFailure();
+        NoteStepFailure();
         WriteLog("Error: " + errorText);
     } else if (exitCode != 0) {
-        NoteFailure();
+        NoteStepFailure();
         WriteLog("Error: RegAsm ended with exit code " + std::to_string(exitCode));
     }
 }
@@ -103,16 +110,18 @@ void TMainSetupDlg::RegisteriGridControlOcx() {
         WriteLog("Register iGrid: " + ExtractFileName(IGridWinControlFN));
         WriteLog("  regsvr32 " + IGridWinControlFN);
         if (!FileExists(IGridWinControlFN)) {
+            NoteStepFailure();
             WriteLog("  File not found: " + IGridWinControlFN);
             return;
         }
         if (RegisterOleServer(IGridWinControlFN, false)) {
             WriteLog("  iGrid successfully registered");
         } else {
-            NoteFailure();
+            NoteStepFailure();
             WriteLog("  error registered iGrid");
         }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog("Exception in TMainSetupDlg.RegisteriGridControlOcx(" + IGridWinControlFN + "): " + e.what());
     }
 }
@@ -125,6 +134,7 @@ void TMainSetupDlg::FixMSComCtlOcx() {
         WriteLog("Register mscomctl.ocx");
         RegisterOleServer("mscomctl.ocx", false);
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.FixMSComCtlOcx(): ") + e.what());
     }
 }
@@ -142,6 +152,7 @@ void TMainSetupDlg::CreateDirInStartup() {
             return;
         }
         if (programs.empty()) {
+            NoteStepFailure();
             WriteLog("  All-users programs folder not found: Start-Menu folder not created");
             return;
         }
@@ -151,16 +162,23 @@ void TMainSetupDlg::CreateDirInStartup() {
         else
             CreateDir(folder);
 
+        // The system's reason is taken before anything else can change it.
+        auto ShortcutNotMade = [this](const std::string& target) {
+            LogLastError("  Unable to create Shortcut for: " + target);
+            NoteStepFailure();
+        };
+
         if (WelcomePath.size() > 3) {
             const std::string welcomeName = ExtractFileName(WelcomePath);
             if (!CreateShortcut(InstallDir + "\\" + welcomeName, folder, "Welcome.lnk", false))
-                LogLastError("  Unable to create Shortcut for: " + welcomeName);
+                ShortcutNotMade(welcomeName);
         }
         if (!CreateShortcut(InstallDir + "\\" + "Redadirediv.dotm", folder, "Redadirediv.lnk", false))
-            LogLastError("  Unable to create Shortcut for: Redadirediv.dotm");
+            ShortcutNotMade("Redadirediv.dotm");
         if (!CreateShortcut(InstallDir + "\\" + "UnInstall.exe", folder, "UnInstall.lnk", false))
-            LogLastError("  Unable to create Shortcut for: UnInstall.exe");
+            ShortcutNotMade("UnInstall.exe");
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.CreateDirInStartup(): ") + e.what());
     }
 }
@@ -177,16 +195,20 @@ void TMainSetupDlg::AddToAddRemovePrograms() {
             return;
         }
         registry.SetRootKey(HKEY_LOCAL_MACHINE);
-        if (registry.OpenKey(keyPath, true)) {
-            registry.WriteString("DisplayName", DisplayName);
-            // Quoted: Add/Remove Programs starts the value as a command line, and a blank in
-            // the path would make the part before it a program of its own.
-            registry.WriteString("UninstallString", "\"" + InstallDir + "\\" + "Uninstall.exe\"");
-            registry.WriteInteger("NoModify", 1);
-            registry.WriteInteger("NoRepair", 1);
+        if (!registry.OpenKey(keyPath, true)) {
+            NoteStepFailure();
+            LogLastError("Unable to open key: HKEY_LOCAL_MACHINE\\" + keyPath);
+            return;
         }
+        registry.WriteString("DisplayName", DisplayName);
+        // Quoted: Add/Remove Programs starts the value as a command line, and a blank in
+        // the path would make the part before it a program of its own.
+        registry.WriteString("UninstallString", "\"" + InstallDir + "\\" + "Uninstall.exe\"");
+        registry.WriteInteger("NoModify", 1);
+        registry.WriteInteger("NoRepair", 1);
         registry.CloseKey();
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.AddToAddRemovePrograms(): ") + e.what());
     }
 }

@@ -44,7 +44,10 @@ void TMainSetupDlg::WriteLog(const std::string& text) {
         written = AppendFileBytes(LogFile, NowToStr() + ": " + text + "\r\n");
     } catch (...) {
     }
-    if (written || !ReportLogError) return;
+    if (written) return;
+    // A lost line is a failure, told in one box per run.
+    NoteFailure();
+    if (!ReportLogError) return;
     ReportLogError = false;
     try {
         ErrorDlg("Can not write to log file: \"" + LogFile + "\"");
@@ -79,6 +82,7 @@ void TMainSetupDlg::LoadMessages() {
             if (semicolon != std::string::npos) MessageList->SetStrings(i, Trim(line.substr(semicolon + 1)));
         }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.LoadMessages(): ") + e.what());
     }
 }

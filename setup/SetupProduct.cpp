@@ -5,6 +5,27 @@
 #include "MyLib.h"
 #include "SysUtils.h"
 #include <windows.h>
+#include <shellapi.h>
+
+namespace {
+
+// Starts the file through the shell without the shell's own error box; an error text, empty
+// on success, that holds the shell's code.
+std::string OpenSilently(HWND owner, const std::string& file, const std::string& params) {
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.hwnd = owner;
+    info.lpVerb = "open";
+    info.lpFile = file.c_str();
+    info.lpParameters = params.empty() ? nullptr : params.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExA(&info)) return std::string();
+    const int code = static_cast<int>(reinterpret_cast<INT_PTR>(info.hInstApp));
+    return ShellOpenErrorText(code) + " (" + IntToStr(code) + ")";
+}
+
+}  // namespace
 
 void TMainSetupDlg::UpdateVrdIni() {
     try {
@@ -24,6 +45,7 @@ void TMainSetupDlg::UpdateVrdIni() {
             WriteLog("  File not found: " + path);
         }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.UpdateVrdIni(): ") + e.what());
     }
 }
@@ -45,11 +67,14 @@ void TMainSetupDlg::DeleteExdFiles() {
         WriteLog("  Deleting " + IntToStr(count) + " File(s)...");
         std::string errorText;
         DeleteFilesByMask(mask, false, false, errorText);
-        if (!errorText.empty())
+        if (!errorText.empty()) {
+            NoteStepFailure();
             WriteLog("Error in TMainSetupDlg.DeleteExdFiles(): " + errorText);
-        else
+        } else {
             WriteLog("  " + IntToStr(count - CountFiles(mask)) + " file(s) deleted");
+        }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.DeleteExdFiles(): ") + e.what());
     }
 }
@@ -72,6 +97,7 @@ void TMainSetupDlg::InstallSQLiteODBCDriver() {
 
     const std::string path = ExpandPathVars(installer);
     if (!FileExists(path)) {
+        NoteStepFailure();
         WriteLog("SQLite ODBC Driver: Installation file not found: " + path);
         return;
     }
@@ -98,19 +124,29 @@ void TMainSetupDlg::InstallSQLiteODBCDriver() {
             WriteLog("SQLite ODBC Driver installed Successfully, Exit-Code: 0");
         }
     } catch (const std::exception& e) {
+        NoteStepFailure();
         WriteLog(std::string("Exception in TMainSetupDlg.InstallSQLiteODBCDriver(): ") + e.what());
     }
 }
 
 // Word is started by the full path that the Word check found, never by its bare name, which
 // the shell would look for in the kit's folder and the current folder first. Without that
-// path the shell opens the document in the program registered for its type.
+// path the shell opens the document in the program registered for its type. A failure is
+// only logged: the installation is done, and the document can be opened by hand.
 void TMainSetupDlg::OpenWelcomeFile() {
     if (WelcomePath.empty() || !FileExists(WelcomePath)) return;
     if (!WordExePath.empty()) {
-        std::string errorText;
-        ShellOpenFile(WordExePath, "\"" + WelcomePath + "\"", errorText);
+        const std::string params = "\"" + WelcomePath + "\"";
+        const std::string errorText = OpenSilently(Handle(), WordExePath, params);
+        if (!errorText.empty()) {
+            NoteFailure();
+            WriteLog("Unable to start Word: " + WordExePath + " " + params + " - " + errorText);
+        }
         return;
     }
-    ShellExecuteA(Handle(), "open", WelcomePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const std::string errorText = OpenSilently(Handle(), WelcomePath, "");
+    if (!errorText.empty()) {
+        NoteFailure();
+        WriteLog("Unable to open WelcomeFile: " + WelcomePath + " - " + errorText);
+    }
 }

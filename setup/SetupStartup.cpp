@@ -112,6 +112,7 @@ void TMainSetupDlg::FormCreate(Object* /*Sender*/) {
                 LogoImage.Invalidate();
             }
         } catch (const std::exception& e) {
+            NoteStepFailure();
             WriteLog("Exception in TMainSetupDlg.FormCreate.LoadLogo(" + LogoFile + "): " + e.what());
         }
 
@@ -135,6 +136,7 @@ void TMainSetupDlg::FormCreate(Object* /*Sender*/) {
                 marker = "17.9";
             }
         } catch (const std::exception& e) {
+            NoteStepFailure();
             WriteLog("Exception in TMainSetupDlg.FormCreate.SetLanguages(" + marker + "): " + e.what());
         }
 
@@ -151,8 +153,10 @@ void TMainSetupDlg::FormCreate(Object* /*Sender*/) {
         marker = "19";
         if (DirectoryExists(InstallDir))
             WriteLog("Install-Directory exists: " + InstallDir);
-        else if (!CreateDir(InstallDir))
+        else if (!CreateDir(InstallDir)) {
+            NoteStepFailure();
             WriteLog("Error creating Install-Directory: " + InstallDir);
+        }
 
         marker = "20";
         WindowsBits = GetWindowsBits();

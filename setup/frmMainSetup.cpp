@@ -102,6 +102,11 @@ void TMainSetupDlg::ClearLanguagesInterface() { ClearLanguageList(LanguagesInter
 
 void TMainSetupDlg::NoteFailure() { ExitCode = ExitFailed; }
 
+void TMainSetupDlg::NoteStepFailure() {
+    NoteFailure();
+    StepFailed = true;
+}
+
 void TMainSetupDlg::NoteCompleted() {
     if (ExitCode != ExitFailed) ExitCode = ExitCompleted;
 }

@@ -109,6 +109,9 @@ public:
     // The process exit code (MyLib.h): a run that ends neither completed nor failed was
     // cancelled by the user. Set through NoteFailure and NoteCompleted only.
     int ExitCode = ExitCancelled;
+    // A step failed and only the log tells it: the installation ends with the closing notice.
+    // Set through NoteStepFailure only.
+    bool StepFailed = false;
 
     // Event handlers.
     void FormCreate(Object* Sender);
@@ -124,8 +127,12 @@ public:
     void ClearLanguagesInterface();
 
     // How the run ends, for the exit code: a failure that was logged or shown outranks
-    // everything; a run that did its work without one has completed.
+    // everything; a run that did its work without one has completed. NoteStepFailure is for
+    // a failure that only the log tells and that the closing notice is to point to;
+    // NoteFailure alone for one that a box of its own has shown, or that comes after the
+    // closing notice.
     void NoteFailure();
+    void NoteStepFailure();
     void NoteCompleted();
 
     // Messages, message boxes and the run log.

@@ -38,6 +38,22 @@ void GridControlFails(ScratchKit& kit) {
     ASSERT_TRUE(CopyFileA(FixturePath("failcomserver.dll").c_str(), (kit.Dir() + "\\iGrid64.ocx").c_str(), FALSE));
 }
 
+void RegAsmMissing(ScratchKit& kit) {
+    Unattended(kit);
+    ASSERT_TRUE(DeleteFileA(kit.RegAsmExe(kit.WordBits()).c_str()));
+}
+
+// The configuration names a control that no command installs.
+void ControlFileMissing(ScratchKit& kit) {
+    Unattended(kit);
+    kit.SetIni("Install", "iGridWinControlFN", "%AppData%\\" + kit.FolderName() + "\\iGrid.ocx");
+}
+
+void DriverInstallerMissing(ScratchKit& kit) {
+    Unattended(kit);
+    ASSERT_TRUE(DeleteFileA(kit.SQLiteInstaller(kit.WordBits()).c_str()));
+}
+
 // The update's second command would write into Word's shared startup folder: left out.
 void InstalledProductToUpdate(ScratchKit& kit) {
     kit.SetIni("Install", "UpdateMode", "1");
@@ -56,21 +72,31 @@ struct SetupCase {
     void (*prepare)(ScratchKit&);
     bool wordRunning;       // the Word stand-in runs, and its question is answered with Abort
     DWORD exitCode;
-    const char* line;       // a line of the log that tells why
+    const char* line;       // a line of the log that tells why, or its start up to a path
+    bool notice;            // the installation ends with the closing error notice
 };
 
 const SetupCase kSetupCases[] = {
-    {"UnattendedInstall", Unattended, false, 0, "Done"},
-    {"NoConfigurationFile", NoConfigurationFile, false, 1, "ErrorDlg(): Error installing Veridane Config file not found"},
+    {"UnattendedInstall", Unattended, false, 0, "Done", false},
+    {"NoConfigurationFile", NoConfigurationFile, false, 1, "ErrorDlg(): Error installing Veridane Config file not found",
+     false},
     {"StartUpFailure", StartUpFails, false, 1,
-     "Exception in TMainSetupDlg.FormCreate(9): List index out of bounds (1)"},
-    {"ClosingErrorNotice", FileCommandFails, false, 1, "  FileCommandsFlag Raised"},
-    {"RegAsmEndsWith1", RegAsmEndsWith1, false, 1, "Error: RegAsm ended with exit code 1"},
-    {"GridControlFails", GridControlFails, false, 1, "  error registered iGrid"},
-    {"AbortAtTheWordQuestion", nullptr, true, 2, "User Aborted Setup in Word opened form"},
-    {"UpdateSucceeds", InstalledProductToUpdate, false, 0, "Update-Mode: Installation completed successfully"},
-    {"UpdateFails", UpdateCommandFails, false, 1, "Update-Mode: Installation ended with error"},
+     "Exception in TMainSetupDlg.FormCreate(9): List index out of bounds (1)", false},
+    {"ClosingErrorNotice", FileCommandFails, false, 1, "  FileCommandsFlag Raised", true},
+    {"RegAsmEndsWith1", RegAsmEndsWith1, false, 1, "Error: RegAsm ended with exit code 1", true},
+    {"RegAsmMissing", RegAsmMissing, false, 1, "RegAsm.exe not found: ", true},
+    {"GridControlFails", GridControlFails, false, 1, "  error registered iGrid", true},
+    {"ControlFileMissing", ControlFileMissing, false, 1, "  File not found: ", true},
+    {"DriverInstallerMissing", DriverInstallerMissing, false, 1, "SQLite ODBC Driver: Installation file not found: ",
+     true},
+    {"AbortAtTheWordQuestion", nullptr, true, 2, "User Aborted Setup in Word opened form", false},
+    {"UpdateSucceeds", InstalledProductToUpdate, false, 0, "Update-Mode: Installation completed successfully", false},
+    {"UpdateFails", UpdateCommandFails, false, 1, "Update-Mode: Installation ended with error", false},
 };
+
+std::string ClosingNotice(const ScratchKit& kit) {
+    return Replaced(KitMessage(kit.MessagesFile(), 11), "{Mail}", "support@veridane.example");
+}
 
 // The Explorer windows that the closing error notice opens stay after the setup; they go
 // with the test.
@@ -107,18 +133,56 @@ TEST_P(SetupExitCode, TellsHowTheRunEnded) {
     drv::Process setup;
     ASSERT_TRUE(setup.Start(kit.SetupExe(), kit.SetupArgs(), kit.Dir()));
     // Every box is answered with its first button: OK, or Abort for the Word question.
-    AnswerBoxesUntilExit(setup);
+    std::vector<drv::Box> boxes = AnswerBoxesUntilExit(setup);
     ASSERT_TRUE(setup.WaitExit()) << "the setup did not end by itself";
 
     EXPECT_EQ(setup.ExitCode(), c.exitCode);
     std::vector<std::string> log = kit.Log();
-    EXPECT_NE(IndexOf(log, c.line), -1) << c.line;
+    EXPECT_NE(IndexOfPrefix(log, c.line), -1) << c.line;
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(IsClosingLine(log.back())) << log.back();
+
+    // The closing notice comes once, as the last box, and is logged.
+    const std::string notice = ClosingNotice(kit);
+    int notices = 0;
+    for (const drv::Box& box : boxes) notices += box.text == notice ? 1 : 0;
+    EXPECT_EQ(notices, c.notice ? 1 : 0);
+    if (c.notice) {
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().title, "Error");
+        EXPECT_EQ(boxes.back().text, notice);
+        EXPECT_NE(IndexOf(log, "ErrorDlg(): " + OnOneLine(notice)), -1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SetupExitCode, testing::ValuesIn(kSetupCases),
                          [](const testing::TestParamInfo<SetupCase>& info) { return std::string(info.param.name); });
+
+// With the window shown, a failed registration closes the window after the notice too, not
+// as after a success.
+TEST(SetupShownWindow, AFailedRegistrationEndsWithTheNotice) {
+    ScratchKit kit("exit-shown-grid");
+    ASSERT_TRUE(CopyFileA(FixturePath("failcomserver.dll").c_str(), (kit.Dir() + "\\iGrid64.ocx").c_str(), FALSE));
+    NewExplorers explorers;
+    drv::Process setup;
+    SetupWindow window;
+    ASSERT_TRUE(StartToAgreement(kit, setup, window)) << "the agreement step never came";
+    bool ok = false;
+    std::vector<drv::Box> boxes = AcceptAndInstall(setup, window, ok);
+    ASSERT_TRUE(setup.WaitExit()) << "the setup did not end by itself";
+
+    EXPECT_EQ(setup.ExitCode(), 1u);
+    ASSERT_EQ(boxes.size(), 2u) << "the driver's notice, then the closing notice";
+    EXPECT_EQ(boxes[1].title, "Error");
+    EXPECT_EQ(boxes[1].text, ClosingNotice(kit));
+    std::vector<std::string> log = kit.Log();
+    int failed = IndexOf(log, "  error registered iGrid");
+    ASSERT_NE(failed, -1);
+    EXPECT_GT(IndexOf(log, "ErrorDlg(): " + OnOneLine(ClosingNotice(kit))), failed);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Done");
+    EXPECT_TRUE(IsClosingLine(log.back())) << log.back();
+}
 
 // ---- The uninstaller ------------------------------------------------------------------
 

@@ -166,3 +166,24 @@ TEST_F(SetupUpdate, UnknownCommandWordShowsMessage14) {
     EXPECT_EQ(log_[log_.size() - 3], "ErrorDlg(): " + OnOneLine(message14));
     EXPECT_EQ(ReadFileBytes(CheckFile()), kOldTemplate);
 }
+
+// A step of the start-up that failed and told only the log (here the logo, which the picture
+// loader refuses) makes the update end as a failure too, with the box that says so.
+TEST_F(SetupUpdate, AFailedStartUpStepShowsMessage14) {
+    InstallOldProduct();
+    kit_.SetIni("Files", "LogoFile", "Logo.png");
+    const std::string logo = kit_.Dir() + "\\Logo.png";
+    WriteFileBytes(logo, "\x89PNG\r\n\x1a\n");
+    drv::Box box = Run(1);
+    const std::string message14 =
+        Replaced(KitMessage(kit_.MessagesFile(), 14), "{Mail}", "support@veridane.example");
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(box.text, message14);
+
+    int failed = IndexOf(log_, "Exception in TMainSetupDlg.FormCreate.LoadLogo(" + logo +
+                                   "): Unknown picture file extension (.png)");
+    ASSERT_NE(failed, -1);
+    EXPECT_GT(IndexOf(log_, "Update-Mode: Installation ended with error"), failed);
+    EXPECT_EQ(IndexOf(log_, "Update-Mode: Installation completed successfully"), -1);
+    EXPECT_EQ(ReadFileBytes(CheckFile()), NewTemplate()) << "the commands have done their work";
+}

@@ -734,21 +734,29 @@ struct NamingCase {
     bool uninstallCopied;
 };
 
-// Only a "copy" or "overwrite" line whose first argument's file name is the file's name
-// (ASCII case) installs that file; a line that merely mentions the name does not. The
-// uninstaller's commands install it elsewhere, so that what lies in the install folder
-// afterwards is the fall-back copy's.
+// Only a "copy" or "overwrite" line that puts the file of that name (ASCII case) into the
+// install folder itself keeps back its fall-back copy. A copy into another folder or into a
+// subfolder, and a line that merely mentions the name, leave the install folder without the
+// file, so the fall-back copy puts it there.
 const NamingCase kNamingCases[] = {
     {"NothingNamed", {"1=fileexists \"%AppData%\\x.txt\""}, true, true},
     {"ConfigurationOfAnotherName", {"1=copy \"VeridanSetup_Test.ini\" \"%AppData%\\Veridane\""}, true, true},
     {"ConfigurationInstalledByACommand", {"1=overwrite \"veridansetup.ini\" \"%AppData%\\Veridane\""}, false, true},
-    {"ConfigurationCopiedFromASubfolder", {"1=copy \"conf\\VeridanSetup.ini\" \"%AppData%\\Veridane\""}, false, true},
-    {"UninstallerCopiedInCapitals", {"1=COPY \"UNINSTALL.EXE\" \"%AppData%\\Other\""}, true, false},
-    {"UninstallerOverwrittenWithoutABlank", {"1=Overwrite\"Uninstall.exe\" \"%AppData%\\Other\""}, true, false},
+    {"UninstallerCopiedInCapitals", {"1=COPY \"UNINSTALL.EXE\" \"%APPDATA%\\VERIDANE\""}, true, false},
+    {"UninstallerOverwrittenWithoutABlank", {"1=Overwrite\"Uninstall.exe\" \"%AppData%\\Veridane\""}, true, false},
+    {"UninstallerCopiedWithATrailingBackslash", {"1=copy \"Uninstall.exe\" \"%AppData%\\Veridane\\\""}, true, false},
+    {"UninstallerCopiedToTheFolderWrittenOut", {"1=copy \"Uninstall.exe\" \"{I}\""}, true, false},
     {"BothInstalled",
-     {"1=copy \"VeridanSetup.ini\" \"%AppData%\\Veridane\"", "2=overwrite \"Uninstall.exe\" \"%AppData%\\Other\""},
+     {"1=copy \"VeridanSetup.ini\" \"%AppData%\\Veridane\"", "2=overwrite \"Uninstall.exe\" \"%AppData%\\Veridane\""},
      false, false},
     {"NamedAfterTheRunStopped", {"1=bogus", "2=copy \"Uninstall.exe\" \"%AppData%\\Veridane\""}, true, false},
+    // Installed elsewhere: another folder, a folder below the install folder, one whose name
+    // begins like it, a sub-path of the file's own.
+    {"UninstallerCopiedToAnotherFolder", {"1=copy \"Uninstall.exe\" \"%AppData%\\Other\""}, true, true},
+    {"UninstallerOverwrittenInASubfolder", {"1=overwrite \"Uninstall.exe\" \"%AppData%\\Veridane\\bin\""}, true, true},
+    {"UninstallerCopiedBesideTheInstallFolder", {"1=copy \"Uninstall.exe\" \"%AppData%\\Veridane2\""}, true, true},
+    {"ConfigurationCopiedToAnotherFolder", {"1=copy \"VeridanSetup.ini\" \"%AppData%\\Other\""}, true, true},
+    {"ConfigurationCopiedFromASubfolder", {"1=copy \"conf\\VeridanSetup.ini\" \"%AppData%\\Veridane\""}, true, true},
     // Mentioned only: a deletion of an old copy, a key, a target folder, a rename, a longer name.
     {"OldConfigurationDeleted", {"7=delete \"%AppData%\\Veridane\\VeridanSetup.ini.old\""}, true, true},
     {"OldUninstallerDeleted", {"1=delete \"%AppData%\\Veridane\\Uninstall.exe.old\""}, true, true},
@@ -773,7 +781,9 @@ TEST_P(FilesInstNaming, SuppressesOnlyTheFallBackOfTheNamedFile) {
     auto has = [&log](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
     EXPECT_EQ(has(ConfigLine()), c.configCopied);
     EXPECT_EQ(has(UninstallLine()), c.uninstallCopied);
-    EXPECT_EQ(PathExists(folders.install + "\\Uninstall.exe"), c.uninstallCopied);
+    if (c.uninstallCopied) {
+        EXPECT_EQ(ReadFileBytes(folders.install + "\\Uninstall.exe"), "uninstaller bytes");
+    }
     if (c.configCopied) {
         EXPECT_EQ(ReadFileBytes(folders.install + "\\VeridanSetup.ini"), dlg.ConfigFileBytes);
     }

@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <sddl.h>
 #include <tlhelp32.h>
 #include <algorithm>
 #include <atomic>
@@ -144,6 +145,44 @@ private:
     }
     std::atomic<bool> stop_{false};
     std::thread thread_;
+};
+
+// A key of HKLM, in the registry view of the kit, that allows everybody only to read it (and
+// to change that), as a key made by another program with other rights; removed at the end.
+class ReadOnlyKey {
+public:
+    ReadOnlyKey(HKEY root, const std::string& path) : root_(root), path_(path) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(root_, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        made_ = SetDacl(key, "D:P(A;;KR;;;WD)(A;;WD;;;WD)");
+        RegCloseKey(key);
+    }
+    ~ReadOnlyKey() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(root_, path_.c_str(), 0, WRITE_DAC | KEY_WOW64_32KEY, &key) == ERROR_SUCCESS) {
+            SetDacl(key, "D:P(A;;KA;;;WD)");
+            RegCloseKey(key);
+        }
+        RegDeleteKeyExA(root_, path_.c_str(), KEY_WOW64_32KEY, 0);
+    }
+    ReadOnlyKey(const ReadOnlyKey&) = delete;
+    ReadOnlyKey& operator=(const ReadOnlyKey&) = delete;
+    bool Made() const { return made_; }
+
+private:
+    static bool SetDacl(HKEY key, const char* sddl) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+            return false;
+        const bool set = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+        LocalFree(descriptor);
+        return set;
+    }
+    HKEY root_;
+    std::string path_;
+    bool made_ = false;
 };
 
 bool ContainsInOrder(const std::vector<std::string>& log, const std::vector<std::string>& lines, std::string& missing) {
@@ -398,6 +437,136 @@ TEST_F(InstallationTest, AFailedFileCommandShowsOneNoticeThenTheLogInTheExplorer
     EXPECT_EQ(Log().back(), "ErrorDlg(): " + notice);
     // The Explorer shows the log's folder, whose name holds a blank: the path reached it whole.
     EXPECT_EQ(explorers, std::vector<std::string>{"log folder"});
+}
+
+const char kNotice[] = "One or more files were not copied successfully, please send log file to mail: help@example.com";
+
+// A failure that only the log tells ends the installation with the closing notice; one that a
+// box of its own has shown gets no second box. Both end the run with exit code 1.
+struct StepFailureCase {
+    const char* name;
+    void (*prepare)(TMainSetupDlg& dlg, const ScratchDir& dir);
+    const char* linePrefix;            // the failure's line, up to its path; nullptr: none
+    std::vector<std::string> boxes;    // every box, in order
+    int exitCode;
+};
+
+const StepFailureCase kStepFailureCases[] = {
+    {"NothingFails", [](TMainSetupDlg&, const ScratchDir&) {}, nullptr, {}, ExitCancelled},
+    {"ControlFileMissing",
+     [](TMainSetupDlg& dlg, const ScratchDir& dir) {
+         dlg.OptIGridWinControl = true;
+         dlg.IGridWinControlFN = dir.File("missing.ocx");
+     },
+     "  File not found: ", {kNotice}, ExitFailed},
+    {"RegAsmMissing",
+     [](TMainSetupDlg& dlg, const ScratchDir& dir) {
+         dlg.OptIGridNetControl = true;
+         dlg.IGridNetControlFN = dir.File("VrdTableControl.dll");
+         WriteFileBytes(dlg.IGridNetControlFN, "assembly");
+     },
+     "RegAsm.exe not found: ", {kNotice}, ExitFailed},
+    {"DriverInstallerMissing",
+     [](TMainSetupDlg& dlg, const ScratchDir& dir) {
+         dlg.SQLiteODBCDriver = true;
+         dlg.SQLiteODBCDriver64 = dir.File("sqliteodbc_w64.exe");
+     },
+     "SQLite ODBC Driver: Installation file not found: ", {"Installing SQLite ODBC Driver\r64 bits", kNotice},
+     ExitFailed},
+    {"DriverEndsWith1",
+     [](TMainSetupDlg& dlg, const ScratchDir& dir) {
+         dlg.SQLiteODBCDriver = true;
+         dlg.SQLiteODBCDriver64 = dir.File("sqliteodbc_w64.exe");
+         kittest::CopyFixture("recorder.exe", dlg.SQLiteODBCDriver64);
+         WriteFileBytes(dir.File("sqliteodbc_w64.exitcode"), "1");
+     },
+     "SQLite ODBC Driver not installed Successfully, Exit-Code: 1",
+     {"Installing SQLite ODBC Driver\r64 bits", "SQLite ODBC Driver was not installed successfully"}, ExitFailed},
+};
+
+class StepFailureNotice : public InstallationTest, public ::testing::WithParamInterface<StepFailureCase> {};
+
+TEST_P(StepFailureNotice, OnlyAFailureToldNowhereElseEndsWithTheNotice) {
+    const StepFailureCase& c = GetParam();
+    WriteFileBytes(dlg.UnZipFolder + "\\Uninstall.exe", "uninstaller");
+    c.prepare(dlg, dir);
+    std::set<DWORD> explorersBefore = ProcessIds("explorer.exe");
+    MessageBoxRecorder boxes;
+    dlg.RunInstallation();
+    std::vector<std::string> explorers = CloseNewExplorers(explorersBefore);
+
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.Boxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, c.boxes);
+    EXPECT_EQ(dlg.ExitCode, c.exitCode);
+    const bool notice = !c.boxes.empty() && c.boxes.back() == kNotice;
+    EXPECT_EQ(explorers.size(), notice ? 1u : 0u) << "the log shown in the Explorer";
+    std::vector<std::string> log = Log();
+    if (c.linePrefix) {
+        EXPECT_NE(std::find_if(log.begin(), log.end(),
+                               [&c](const std::string& line) { return line.rfind(c.linePrefix, 0) == 0; }),
+                  log.end())
+            << c.linePrefix;
+    }
+    if (notice) {
+        EXPECT_EQ(log.back(), std::string("ErrorDlg(): ") + kNotice);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepFailureNotice, ::testing::ValuesIn(kStepFailureCases),
+                         [](const ::testing::TestParamInfo<StepFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A file in the Start-menu folder's place: no shortcut can be saved. Each is logged with the
+// system's reason, and the run fails.
+TEST_F(InstallationTest, ShortcutsThatCannotBeMadeFailTheStep) {
+    ASSERT_FALSE(programs.empty());
+    WriteFileBytes(startMenu, "a file in the folder's place");
+    struct RemoveFile {
+        std::string path;
+        ~RemoveFile() { DeleteFileA(path.c_str()); }
+    } removeFile{startMenu};
+    dlg.WelcomePath = dlg.UnZipFolder + "\\English_Welcome.docx";
+    dlg.CreateDirInStartup();
+
+    std::vector<std::string> log = Log();
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_EQ(log[0], "Adding Shortcuts to the Start button: " + startMenu);
+    const char* const targets[] = {"English_Welcome.docx", "Redadirediv.dotm", "UnInstall.exe"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(log[1 + 2 * i], std::string("    Unable to create Shortcut for: ") + targets[i]);
+        EXPECT_EQ(log[2 + 2 * i].rfind("  -> ", 0), 0u) << log[2 + 2 * i];
+    }
+    EXPECT_EQ(ReadFileBytes(startMenu), "a file in the folder's place");
+    EXPECT_EQ(dlg.ExitCode, ExitFailed);
+    EXPECT_TRUE(dlg.StepFailed) << "the closing notice";
+}
+
+// An entry key that cannot be opened for writing (here: another program's key of that name
+// that allows only reading) is logged with the system's reason, and the run fails.
+TEST_F(InstallationTest, AnEntryKeyThatCannotBeOpenedIsLoggedAndFailsTheStep) {
+    ReadOnlyKey readOnly(HKEY_LOCAL_MACHINE, uninstallKey);
+    ASSERT_TRUE(readOnly.Made());
+    dlg.AddToAddRemovePrograms();
+
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Add Remove Programs: " + uninstallKey,
+                                               "  Unable to open key: HKEY_LOCAL_MACHINE\\" + uninstallKey,
+                                               "  -> " + SystemErrorText(ERROR_ACCESS_DENIED)}));
+    Registry reader(HKEY_LOCAL_MACHINE, KEY_READ);
+    ASSERT_TRUE(reader.OpenKey(uninstallKey, false));
+    EXPECT_FALSE(reader.ValueExists("DisplayName"));
+    EXPECT_EQ(dlg.ExitCode, ExitFailed);
+    EXPECT_TRUE(dlg.StepFailed) << "the closing notice";
+}
+
+// An installation without a failure neither fails the run nor asks for the notice.
+TEST_F(InstallationTest, WrittenShortcutsAndEntryAreNoFailure) {
+    ASSERT_FALSE(programs.empty());
+    dlg.CreateDirInStartup();
+    dlg.AddToAddRemovePrograms();
+    EXPECT_EQ(dlg.ExitCode, ExitCancelled);
+    EXPECT_FALSE(dlg.StepFailed);
 }
 
 TEST_F(InstallationTest, ASecondInstallationFindsTheFolderAndOverwritesTheValues) {

@@ -147,6 +147,22 @@ TEST_P(UnwritableLogTest, OneBoxInTheWholeRunAndNothingWritten) {
     EXPECT_EQ(LogContent(), expected);
 }
 
+// A lost line is a failure: the run ends with exit code 1, also for the lines that no box
+// reports. The box has told it, so the installation adds no closing notice of its own.
+TEST_P(UnwritableLogTest, EveryLostLineFailsTheRun) {
+    MessageBoxRecorder boxes;
+    dlg.WriteLog("first line");
+    EXPECT_EQ(dlg.ExitCode, ExitFailed);
+    EXPECT_FALSE(dlg.StepFailed);
+
+    TMainSetupDlg other;
+    other.LogFile = dlg.LogFile;
+    other.WriteLog("from the other window, after the box");
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(other.ExitCode, ExitFailed);
+    EXPECT_FALSE(other.StepFailed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Setups, UnwritableLogTest,
                          ::testing::Values(Unwritable::ReadOnly, Unwritable::LockedByAnotherProgram,
                                            Unwritable::AFolderOfThatName),
@@ -169,6 +185,12 @@ TEST_F(SetupLogTest, ALogInAMissingFolderIsReportedOnceAndTheRunGoesOn) {
     EXPECT_EQ(boxes.Boxes()[0].text, "Can not write to log file: \"" + dlg.LogFile + "\"");
     EXPECT_EQ(boxes.Boxes()[1].text, "A failure to show");
     EXPECT_FALSE(PathExists(dlg.LogFile));
+}
+
+TEST_F(SetupLogTest, AWrittenLineIsNoFailure) {
+    dlg.WriteLog("a line");
+    EXPECT_EQ(dlg.ExitCode, ExitCancelled) << "neither completed nor failed";
+    EXPECT_FALSE(dlg.StepFailed);
 }
 
 TEST_F(SetupLogTest, AWritableLogAfterAFailureIsWrittenAgain) {

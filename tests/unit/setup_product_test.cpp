@@ -50,6 +50,7 @@ TEST_F(VrdIniTest, AMissingFileIsNeverCreated) {
     dlg.UpdateVrdIni();
     EXPECT_EQ(Log(), (std::vector<std::string>{"Updating Inifile: " + vrdIni, "  File not found: " + vrdIni}));
     EXPECT_FALSE(PathExists(vrdIni));
+    EXPECT_EQ(dlg.ExitCode, ExitCancelled) << "a kit without the file has nothing to update";
 }
 
 TEST_F(VrdIniTest, AFileWithoutTheSectionGainsItAndKeepsItsLines) {
@@ -110,6 +111,8 @@ TEST_F(VrdIniTest, AFileThatCannotBeWrittenIsLoggedAsAnException) {
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1].rfind("Exception in TMainSetupDlg.UpdateVrdIni(): ", 0), 0u) << log[1];
     EXPECT_EQ(ReadFileBytes(vrdIni), "[Languages]\r\nInterface=English\r\n");
+    EXPECT_EQ(dlg.ExitCode, ExitFailed) << "the run's exit code";
+    EXPECT_TRUE(dlg.StepFailed) << "the closing notice";
 }
 
 // ---- The control cache -------------------------------------------------------------------
@@ -185,6 +188,9 @@ struct DriverCase {
     std::vector<std::string> log;  // "{P}" stands for the installer path used
     std::vector<std::string> boxes;
     const char* arguments;         // what the installer received, nullptr when it did not run
+    bool failed;                   // the run's exit code is 1
+    bool notice;                   // the installation ends with the closing notice
+    bool installerGone = false;    // the kit's installer did not reach the unzip folder
 };
 
 const DriverCase kDriverCases[] = {
@@ -193,36 +199,41 @@ const DriverCase kDriverCases[] = {
       "MsgDlg(9): Installing SQLite ODBC Driver 64 bits", "Installing SQLite ODBC Driver(Silent=Yes): {P}...",
       "SQLite ODBC Driver installed Successfully, Exit-Code: 0"},
      {"Installing SQLite ODBC Driver\r64 bits"},
-     "/S"},
+     "/S", false, false},
     {"ThirtyTwoBitsNotSilent", false, 32, true, true, "0",
      {"SQLite ODBC Driver not found, selecting type by Office Bits: 32",
       "MsgDlg(9): Installing SQLite ODBC Driver 32 bits", "Installing SQLite ODBC Driver(Silent=No): {P}...",
       "SQLite ODBC Driver installed Successfully, Exit-Code: 0"},
      {"Installing SQLite ODBC Driver\r32 bits"},
-     ""},
+     "", false, false},
     {"ExitCodeOne", true, 64, false, true, "1",
      {"SQLite ODBC Driver not found, selecting type by Office Bits: 64",
       "MsgDlg(9): Installing SQLite ODBC Driver 64 bits", "Installing SQLite ODBC Driver(Silent=Yes): {P}...",
       "SQLite ODBC Driver not installed Successfully, Exit-Code: 1",
       "ErrorDlg(10): SQLite ODBC Driver was not installed successfully"},
      {"Installing SQLite ODBC Driver\r64 bits", "SQLite ODBC Driver was not installed successfully"},
-     "/S"},
+     "/S", true, false},
     {"ExitCodeWithTheTopBitIsUnsigned", true, 64, false, true, "0x80000001",
      {"SQLite ODBC Driver not found, selecting type by Office Bits: 64",
       "MsgDlg(9): Installing SQLite ODBC Driver 64 bits", "Installing SQLite ODBC Driver(Silent=Yes): {P}...",
       "SQLite ODBC Driver not installed Successfully, Exit-Code: 2147483649",
       "ErrorDlg(10): SQLite ODBC Driver was not installed successfully"},
      {"Installing SQLite ODBC Driver\r64 bits", "SQLite ODBC Driver was not installed successfully"},
-     "/S"},
+     "/S", true, false},
     {"OnlyThirtyTwoBitsForASixtyFourBitWord", true, 64, true, false, "",
      {"SQLite ODBC Driver not found, selecting type by Office Bits: 64",
       "MsgDlg(9): Installing SQLite ODBC Driver 64 bits", "SQLite ODBC Driver: Installation file not found: "},
      {"Installing SQLite ODBC Driver\r64 bits"},
-     nullptr},
+     nullptr, true, true},
+    {"InstallerMissing", true, 64, true, true, "",
+     {"SQLite ODBC Driver not found, selecting type by Office Bits: 64",
+      "MsgDlg(9): Installing SQLite ODBC Driver 64 bits", "SQLite ODBC Driver: Installation file not found: {P}"},
+     {"Installing SQLite ODBC Driver\r64 bits"},
+     nullptr, true, true, true},
     {"NoInstallerConfigured", true, 64, false, false, "",
      {"[SQLite] SQLiteODBCDriver 32/64 bits disabled in ini"},
      {},
-     nullptr},
+     nullptr, false, false},
 };
 
 class DriverFixture : public ProductStepsTest {
@@ -250,6 +261,7 @@ TEST_P(DriverTest, LogBoxesAndInstallerRun) {
     if (c.set64) dlg.SQLiteODBCDriver64 = "%AppData%\\drivers\\sqliteodbc_w64.exe";
     const std::string installer = c.wordBits == 32 ? installer32 : installer64;
     if (*c.exitCode) WriteFileBytes(ChangeFileExt(installer, ".exitcode"), c.exitCode);
+    if (c.installerGone) DeleteFileA(installer.c_str());
 
     MessageBoxRecorder boxes;
     dlg.InstallSQLiteODBCDriver();
@@ -274,6 +286,9 @@ TEST_P(DriverTest, LogBoxesAndInstallerRun) {
     } else {
         EXPECT_FALSE(PathExists(installer + ".args.txt"));
     }
+    // A failure that its own box has shown gets no closing notice besides.
+    EXPECT_EQ(dlg.ExitCode, c.failed ? ExitFailed : ExitCancelled) << "the run's exit code";
+    EXPECT_EQ(dlg.StepFailed, c.notice) << "the closing notice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Installers, DriverTest, ::testing::ValuesIn(kDriverCases),
@@ -325,6 +340,8 @@ TEST_F(DriverWindowTest, AnInstallerThatCannotStartShowsMessageTenThenItsLine) {
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[1].text, "SQLite ODBC Driver was not installed successfully");
     EXPECT_FALSE(dlg.IsMinimized());
+    EXPECT_EQ(dlg.ExitCode, ExitFailed);
+    EXPECT_FALSE(dlg.StepFailed) << "message 10 has told it";
 }
 
 // ---- The welcome document ----------------------------------------------------------------
@@ -337,6 +354,52 @@ TEST_F(ProductStepsTest, NoWelcomeDocumentStartsNothing) {
     dlg.OpenWelcomeFile();
     EXPECT_TRUE(shellBoxes.Boxes().empty()) << "Word was looked for";
     EXPECT_FALSE(PathExists(dlg.LogFile)) << "nothing is logged";
+    EXPECT_EQ(dlg.ExitCode, ExitCancelled);
+}
+
+// Word or the document that cannot be started is logged with the shell's code and shown in no
+// box: the installation is done by then, and its closing notice has come already. The run
+// ends with exit code 1.
+TEST_F(ProductStepsTest, AWelcomeDocumentThatCannotBeOpenedIsLoggedAndShowsNothing) {
+    const std::string welcome = dir.File("English_Welcome.docx");
+    WriteFileBytes(welcome, "welcome");
+    const std::string document = dir.File("Welcome.kitnoprogram");
+    WriteFileBytes(document, "welcome");
+    const std::string word = dir.File("Office\\WINWORD.EXE");   // gone since the Word check
+    const std::string broken = dir.File("Broken Office\\WINWORD.EXE");
+    ForceDirectories(ExtractFilePath(broken));
+    WriteFileBytes(broken, "no program");
+    const struct {
+        const char* name;
+        std::string wordExe;
+        std::string welcomePath;
+        std::string line;
+    } cases[] = {
+        {"WordGone", word, welcome,
+         "Unable to start Word: " + word + " \"" + welcome + "\" - The specified file was not found (2)"},
+        {"WordNoProgram", broken, welcome,
+         "Unable to start Word: " + broken + " \"" + welcome +
+             "\" - The .EXE file is invalid (non-Win32 .EXE or error in .EXE image) (11)"},
+        {"NoProgramForTheDocument", "", document,
+         "Unable to open WelcomeFile: " + document +
+             " - There is no application associated with the given filename extension (31)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.ExitCode = ExitCancelled;
+        dlg.WordExePath = c.wordExe;
+        dlg.WelcomePath = c.welcomePath;
+        MessageBoxRecorder boxes;
+        kittest::ShellBoxAnswerer shellBoxes;
+        dlg.OpenWelcomeFile();
+
+        EXPECT_EQ(Log(), std::vector<std::string>{c.line});
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_TRUE(shellBoxes.Boxes().empty()) << shellBoxes.Boxes().front().text;
+        EXPECT_EQ(dlg.ExitCode, ExitFailed);
+        EXPECT_FALSE(dlg.StepFailed) << "no closing notice after the closing notice";
+    }
 }
 
 }  // namespace

@@ -99,24 +99,43 @@ TEST_F(RegistrationsTest, ARegAsmExitCodeOtherThan0IsLogged) {
         if (c.line) expected.push_back(c.line);
         EXPECT_EQ(Log(), expected);
         EXPECT_EQ(dlg.ExitCode, c.line ? ExitFailed : ExitCancelled) << "the run's exit code";
+        EXPECT_EQ(dlg.StepFailed, c.line != nullptr) << "the closing notice";
     }
 }
 
+// An assembly that is not configured is left alone; one that is not there, and a RegAsm that
+// is not there, are failures: the run ends with exit code 1 and the installation with the
+// closing notice.
 TEST_F(RegistrationsTest, NothingToRegister) {
-    PlaceRegAsm(kRegAsm64);
+    const std::string missing = dir.File("missing.dll");
+    const std::string regAsm64 = windows + "\\" + kRegAsm64;
+    const struct {
+        const char* name;
+        std::string assembly;
+        bool regAsmThere;
+        std::vector<std::string> log;
+        bool failed;
+    } cases[] = {
+        {"NotConfigured", "", true, {"[Install] VrdTableControlFN not set in inifile and will not be Registered"}, false},
+        {"AssemblyMissing", missing, true, {"Register .Net Dll: " + missing, "File not found: " + missing}, true},
+        {"RegAsmMissing", assembly, false, {"Register .Net Dll: " + assembly, "RegAsm.exe not found: " + regAsm64},
+         true},
+    };
     dlg.WordBits = 64;
-    dlg.RegisterDotNetDll();
-    dlg.IGridNetControlFN = dir.File("missing.dll");
-    dlg.RegisterDotNetDll();
-    dlg.IGridNetControlFN = assembly;
-    DeleteFileA((windows + "\\" + kRegAsm64).c_str());
-    dlg.RegisterDotNetDll();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(regAsm64.c_str());
+        if (c.regAsmThere) PlaceRegAsm(kRegAsm64);
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.ExitCode = ExitCancelled;
+        dlg.StepFailed = false;
+        dlg.IGridNetControlFN = c.assembly;
+        dlg.RegisterDotNetDll();
 
-    EXPECT_EQ(Log(), (std::vector<std::string>{
-                         "[Install] VrdTableControlFN not set in inifile and will not be Registered",
-                         "Register .Net Dll: " + dir.File("missing.dll"), "File not found: " + dir.File("missing.dll"),
-                         "Register .Net Dll: " + assembly,
-                         "RegAsm.exe not found: " + windows + "\\" + kRegAsm64}));
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(dlg.ExitCode, c.failed ? ExitFailed : ExitCancelled) << "the run's exit code";
+        EXPECT_EQ(dlg.StepFailed, c.failed) << "the closing notice";
+    }
 }
 
 TEST_F(RegistrationsTest, ARegAsmThatCannotStartIsLogged) {
@@ -133,6 +152,8 @@ TEST_F(RegistrationsTest, ARegAsmThatCannotStartIsLogged) {
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[2].rfind("Error: ", 0), 0u) << log[2];
     EXPECT_GT(log[2].size(), 7u);
+    EXPECT_EQ(dlg.ExitCode, ExitFailed);
+    EXPECT_TRUE(dlg.StepFailed) << "the closing notice";
 }
 
 TEST_F(RegistrationsTest, GridControlIsRegisteredThroughRegsvr32) {
@@ -176,6 +197,7 @@ TEST_P(GridControlRegistration, TheAnswerAndTheLineFollowRegsvr32) {
     dlg.RegisteriGridControlOcx();
     EXPECT_EQ(Log(), (std::vector<std::string>{"Register iGrid: grid control.ocx", "  regsvr32 " + control, c.line}));
     EXPECT_EQ(dlg.ExitCode, c.registered ? ExitCancelled : ExitFailed) << "the run's exit code";
+    EXPECT_EQ(dlg.StepFailed, !c.registered) << "the closing notice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GridControlRegistration, ::testing::ValuesIn(kServerCases),
@@ -184,20 +206,36 @@ INSTANTIATE_TEST_SUITE_P(Servers, GridControlRegistration, ::testing::ValuesIn(k
                              return name.substr(0, name.find('.'));
                          });
 
+// A control that is not configured is left alone; one that is no library, or is not there,
+// is a failure.
 TEST_F(RegistrationsTest, GridControlThatIsNoneOrMissing) {
-    dlg.RegisteriGridControlOcx();
-    std::string notALibrary = dir.File("My Files\\broken.ocx");
+    const std::string notALibrary = dir.File("My Files\\broken.ocx");
     WriteFileBytes(notALibrary, "no library");
-    dlg.IGridWinControlFN = notALibrary;
-    dlg.RegisteriGridControlOcx();
-    std::string missing = dir.File("missing.ocx");
-    dlg.IGridWinControlFN = missing;
-    dlg.RegisteriGridControlOcx();
+    const std::string missing = dir.File("missing.ocx");
+    const struct {
+        const char* name;
+        std::string control;
+        std::vector<std::string> log;
+        bool failed;
+    } cases[] = {
+        {"NotConfigured", "", {"[Install] iGridControlFN not set in inifile and will not be Registered"}, false},
+        {"NoLibrary", notALibrary,
+         {"Register iGrid: broken.ocx", "  regsvr32 " + notALibrary, "  error registered iGrid"}, true},
+        {"Missing", missing, {"Register iGrid: missing.ocx", "  regsvr32 " + missing, "  File not found: " + missing},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.ExitCode = ExitCancelled;
+        dlg.StepFailed = false;
+        dlg.IGridWinControlFN = c.control;
+        dlg.RegisteriGridControlOcx();
 
-    EXPECT_EQ(Log(), (std::vector<std::string>{
-                         "[Install] iGridControlFN not set in inifile and will not be Registered",
-                         "Register iGrid: broken.ocx", "  regsvr32 " + notALibrary, "  error registered iGrid",
-                         "Register iGrid: missing.ocx", "  regsvr32 " + missing, "  File not found: " + missing}));
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(dlg.ExitCode, c.failed ? ExitFailed : ExitCancelled) << "the run's exit code";
+        EXPECT_EQ(dlg.StepFailed, c.failed) << "the closing notice";
+    }
 }
 
 // The system folder of the setup's own bitness, named as it lies on disk: the 32-bit setup on
@@ -244,9 +282,12 @@ TEST_F(RegistrationsTest, MsComCtlIsUnregisteredThenRegistered) {
     EXPECT_TRUE(endsWith(hosts[1], "  /s \"mscomctl.ocx\"")) << hosts[1];
 }
 
+// The re-registration's results are not looked at: a missing mscomctl.ocx is no failure.
 TEST_F(RegistrationsTest, AMissingMsComCtlLogsOnlyItsTwoLines) {
     dlg.FixMSComCtlOcx();
     EXPECT_EQ(Log(), (std::vector<std::string>{"Unregister mscomctl.ocx", "Register mscomctl.ocx"}));
+    EXPECT_EQ(dlg.ExitCode, ExitCancelled);
+    EXPECT_FALSE(dlg.StepFailed);
 }
 
 }  // namespace
