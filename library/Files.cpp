@@ -1,5 +1,5 @@
 // Files and folders: the path beside the program, searches and counts by mask, deletion by
-// mask, and replacing a file whole or not at all.
+// mask.
 #include "MyLib.h"
 #include "Application.h"
 #include <shellapi.h>
@@ -87,22 +87,6 @@ bool IsSafeDeleteMask(const std::string& mask) {
     std::string name = ExtractFileName(mask);
     if (name == "." || name == "..") return false;
     return !(mask.empty() || mask == "*" || mask == "*." || mask == ".*");
-}
-
-bool OverwriteFile(const std::string& source, const std::string& destination) {
-    std::string folder = ExtractFilePath(destination);
-    if (folder.empty()) folder = ".";
-    char temporary[MAX_PATH] = {};
-    if (!GetTempFileNameA(folder.c_str(), "kit", 0, temporary)) return false;
-    if (CopyFileA(source.c_str(), temporary, FALSE) &&
-        MoveFileExA(temporary, destination.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    const DWORD error = GetLastError();
-    // The copy takes the source's attributes; a read-only one would refuse the deletion.
-    SetFileAttributesA(temporary, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(temporary);
-    SetLastError(error);
-    return false;
 }
 
 void DeleteFilesByMask(const std::string& mask, bool toRecycleBin, bool includeFolders,

@@ -26,11 +26,15 @@ int CountFiles(const std::string& mask);
 int CountSubFolders(const std::string& folder);
 bool IsFolderEmpty(const std::string& folder);
 bool IsSafeDeleteMask(const std::string& mask);
-// Copies source over destination so that the destination is afterwards either the whole new
-// file or exactly the file it was: the copy goes to a temporary file in the destination's
-// folder, which then takes the destination's place. On failure the temporary file is gone,
-// and the thread's last error is that of the call that failed.
-bool OverwriteFile(const std::string& source, const std::string& destination);
+// Copies source to destination for the file commands "copy" (KeepExisting: a file that is
+// there stays, AlreadyThere) and "overwrite" (Replace: the file there is replaced whole, and
+// keeps its attributes; a file that another program holds open with reading and writing
+// shared is written over). A failure leaves no cut-off file and no temporary one, removes no
+// file that was there and leaves a replaced one as it was; the thread's last error is then
+// that of the call that failed.
+enum class PlaceMode { KeepExisting, Replace };
+enum class PlaceResult { Placed, AlreadyThere, Failed };
+PlaceResult PlaceFile(const std::string& source, const std::string& destination, PlaceMode mode);
 void DeleteFilesByMask(const std::string& mask, bool toRecycleBin, bool includeFolders,
                        std::string& errorText);
 

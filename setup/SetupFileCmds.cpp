@@ -32,10 +32,6 @@ std::string MatchCommandWord(const std::string& value) {
     return std::string();
 }
 
-bool IsDiskFull(DWORD error) {
-    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
-}
-
 // The value of a command line: the entry without its key and the "=" after it.
 std::string EntryValue(const std::string& entry) {
     std::string value = Trim(entry);
@@ -174,27 +170,23 @@ void TMainSetupDlg::CopyCommand(const std::string& fileName, const std::string& 
         RaiseFileCommandsFlag();
         return;
     }
-    // Copying first and looking for the destination only when that fails spares a search of
-    // the target folder for every file.
-    if (CopyFileA(source.c_str(), destination.c_str(), TRUE)) {
+    // A mask names no one file that could be copied, but a file that matches it at the
+    // destination is there as much as one of the name itself.
+    const bool mask = fileName.find_first_of("*?") != std::string::npos;
+    const PlaceResult placed = mask && FileFoundBySearch(destination)
+                                   ? PlaceResult::AlreadyThere
+                                   : PlaceFile(source, destination, PlaceMode::KeepExisting);
+    switch (placed) {
+    case PlaceResult::Placed:
         WriteLog("  File Copied: " + source + " to " + destination);
-        return;
-    }
-    const DWORD error = GetLastError();
-    if (IsDiskFull(error)) {
-        WriteLog("  Unable to Copy file: " + source + " to " + destination);
-        RaiseFileCommandsFlag();
-        // The copy ran out of room while writing the destination; the part written would pass
-        // for an installed file in a later run. Windows often removes it itself.
-        if (!DeleteFileA(destination.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
-            LogLastError("Unable to delete file: " + destination);
-    } else if (FileFoundBySearch(destination)) {
-        // The copy may have failed on the source first (held open, not readable); a file in
-        // the destination's place is left as it is all the same.
+        break;
+    case PlaceResult::AlreadyThere:
         WriteLog("  Cannot Copy file: " + source + " - already exists in destination: " + destination);
-    } else {
+        break;
+    case PlaceResult::Failed:
         WriteLog("  Unable to Copy file: " + source + " to " + destination);
         RaiseFileCommandsFlag();
+        break;
     }
 }
 
@@ -204,7 +196,7 @@ void TMainSetupDlg::OverwriteCommand(const std::string& fileName, const std::str
     if (!FileFoundBySearch(source)) {
         WriteLog("  File not found (Overwrite): " + source);
         RaiseFileCommandsFlag();
-    } else if (OverwriteFile(source, destination)) {
+    } else if (PlaceFile(source, destination, PlaceMode::Replace) == PlaceResult::Placed) {
         WriteLog("  File overwritten: " + source + " over " + destination);
     } else {
         WriteLog("  Unable to overwrite file: " + source + " over " + destination);

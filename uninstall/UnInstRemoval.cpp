@@ -142,15 +142,20 @@ void TUnInstMainDlg::RunRemovalCommand(const std::string& entry) {
 
     switch (command) {
     case RemovalCommand::Copy:
-        if (FileExists(destination))
-            WriteLog("  Cannot Copy file: " + file + " - already exists in destination: " + destination);
-        else if (CopyFileA(file.c_str(), destination.c_str(), TRUE))
+        switch (PlaceFile(file, destination, PlaceMode::KeepExisting)) {
+        case PlaceResult::Placed:
             WriteLog("  File Copied: " + file + " to " + destination);
-        else
+            break;
+        case PlaceResult::AlreadyThere:
+            WriteLog("  Cannot Copy file: " + file + " - already exists in destination: " + destination);
+            break;
+        case PlaceResult::Failed:
             FailedWithLastError("Unable to Copy file: " + file + " to " + destination);
+            break;
+        }
         break;
     case RemovalCommand::Overwrite:
-        if (OverwriteFile(file, destination))
+        if (PlaceFile(file, destination, PlaceMode::Replace) == PlaceResult::Placed)
             WriteLog("  File overwritten: " + file + " over " + destination);
         else
             FailedWithLastError("Unable to overwrite file: " + file + " over " + destination);

@@ -59,6 +59,13 @@ bool PathExists(const std::string& path) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string MakeFolderOfLength(const std::string& parent, size_t length) {
+    std::string folder = parent + "\\";
+    folder.append(length - folder.size(), 'x');
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder;
+}
+
 std::vector<std::string> SplitText(const std::string& text, const std::string& separator) {
     std::vector<std::string> pieces;
     size_t start = 0;

@@ -323,4 +323,62 @@ private:
     std::string progId_;
 };
 
+// ---- Files that an overwrite meets -----------------------------------------------------
+
+const DWORD kNotHeld = 0xFFFFFFFF;
+
+// A file in an overwrite's way: its attributes, how another program holds it open, and
+// whether an overwrite can write over it.
+struct OverwriteTarget {
+    const char* name;
+    DWORD attributes;
+    DWORD sharing;   // of the program that holds it open; kNotHeld: nobody does
+    bool overwritten;
+};
+
+// Hidden and system files, and files held as an editor or a scanner holds them (reading and
+// writing shared, deleting not) or as a running program holds its own file (reading only).
+const OverwriteTarget kOverwriteTargets[] = {
+    {"hidden.txt", FILE_ATTRIBUTE_HIDDEN, kNotHeld, true},
+    {"system.txt", FILE_ATTRIBUTE_SYSTEM, kNotHeld, true},
+    {"hidden-system.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, kNotHeld, true},
+    {"held.txt", FILE_ATTRIBUTE_ARCHIVE, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+    {"held-hidden.txt", FILE_ATTRIBUTE_HIDDEN, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+    {"held-for-reading.txt", FILE_ATTRIBUTE_ARCHIVE, FILE_SHARE_READ, false},
+};
+
+// Longer than what replaces it, so that a file written over in place must also be cut.
+const char kInstalledBytes[] = "the installed file, longer than the new one";
+
+// Puts an installed file at the path with the target's attributes and holds it open as the
+// target says, until the object goes.
+class PlacedTarget {
+public:
+    PlacedTarget(const std::string& path, const OverwriteTarget& target) {
+        WriteFileBytes(path, kInstalledBytes);
+        SetFileAttributesA(path.c_str(), target.attributes);
+        if (target.sharing != kNotHeld)
+            held_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, target.sharing, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    }
+    ~PlacedTarget() {
+        if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
+    }
+    PlacedTarget(const PlacedTarget&) = delete;
+    PlacedTarget& operator=(const PlacedTarget&) = delete;
+    bool Held() const { return held_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE held_ = INVALID_HANDLE_VALUE;
+};
+
+// The file an overwrite left: the new bytes where it could write over the target, else the
+// installed ones, and in both cases the target's hidden, system and read-only attributes.
+inline void ExpectOverwriteOutcome(const std::string& path, const OverwriteTarget& target,
+                                   const std::string& newBytes) {
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+    EXPECT_EQ(ReadFileBytes(path), target.overwritten ? newBytes : std::string(kInstalledBytes)) << target.name;
+    EXPECT_EQ(GetFileAttributesA(path.c_str()) & kept, target.attributes & kept) << target.name;
+}
+
 }  // namespace kittest

@@ -1,8 +1,14 @@
-// Files and folders on real scratch folders: searches, counts, emptiness, masks and deletion.
+// Files and folders on real scratch folders: searches, counts, emptiness, masks, deletion,
+// and placing a file for "copy" and "overwrite".
+#include "LibraryTestHelpers.h"
 #include "MyLib.h"
+#include "SmallFileSystem.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -270,4 +276,281 @@ TEST(DeleteFilesByMask, FolderHoldingOnlyFilesIsNotEmpty) {
     DeleteFilesByMask(dir.File("*.exd"), false, false, error);
     EXPECT_EQ(error, "");
     EXPECT_FALSE(PathExists(dir.File("only.exd")));
+}
+
+// ---- Placing a file for "copy" and "overwrite" -----------------------------------------
+
+namespace {
+
+const char* ResultName(PlaceResult result) {
+    switch (result) {
+    case PlaceResult::Placed: return "Placed";
+    case PlaceResult::AlreadyThere: return "AlreadyThere";
+    case PlaceResult::Failed: return "Failed";
+    }
+    return "?";
+}
+
+// A source folder and a destination folder of their own, so that whatever a placing leaves
+// in the destination's folder can be listed.
+struct PlaceFolders {
+    PlaceFolders() {
+        CreateDirectoryA(source.c_str(), nullptr);
+        CreateDirectoryA(target.c_str(), nullptr);
+    }
+    ScratchDir dir;
+    std::string source = dir.File("source");
+    std::string target = dir.File("target");
+};
+
+}  // namespace
+
+// What each mode does with what it finds at the destination; on a failure the thread's last
+// error says why, and nothing but the destination's own name is left in its folder.
+TEST(PlaceFile, EachModeWithWhatIsAtTheDestination) {
+    enum class There { Nothing, File, HiddenReadOnlyFile, Folder };
+    const struct {
+        const char* name;
+        PlaceMode mode;
+        There there;
+        PlaceResult result;
+        const char* bytes;   // at the destination afterwards; nullptr: a folder
+        DWORD error;         // the last error after a failure
+    } cases[] = {
+        {"copy to a free place", PlaceMode::KeepExisting, There::Nothing, PlaceResult::Placed, "new", 0},
+        {"copy onto a file", PlaceMode::KeepExisting, There::File, PlaceResult::AlreadyThere, "old", 0},
+        {"copy onto a hidden read-only file", PlaceMode::KeepExisting, There::HiddenReadOnlyFile,
+         PlaceResult::AlreadyThere, "old", 0},
+        {"copy onto a folder", PlaceMode::KeepExisting, There::Folder, PlaceResult::Failed, nullptr, ERROR_FILE_EXISTS},
+        {"overwrite to a free place", PlaceMode::Replace, There::Nothing, PlaceResult::Placed, "new", 0},
+        {"overwrite onto a file", PlaceMode::Replace, There::File, PlaceResult::Placed, "new", 0},
+        {"overwrite onto a folder", PlaceMode::Replace, There::Folder, PlaceResult::Failed, nullptr,
+         ERROR_ACCESS_DENIED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceFolders folders;
+        const std::string source = folders.source + "\\a.txt";
+        const std::string destination = folders.target + "\\a.txt";
+        WriteFileBytes(source, "new");
+        if (c.there == There::Folder) MakeFolder(destination);
+        if (c.there == There::File || c.there == There::HiddenReadOnlyFile) WriteFileBytes(destination, "old");
+        if (c.there == There::HiddenReadOnlyFile)
+            SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+
+        SetLastError(ERROR_SUCCESS);
+        const PlaceResult result = PlaceFile(source, destination, c.mode);
+        const DWORD error = GetLastError();
+
+        EXPECT_STREQ(ResultName(result), ResultName(c.result));
+        if (c.result == PlaceResult::Failed) {
+            EXPECT_EQ(error, c.error);
+        }
+        if (c.bytes) {
+            EXPECT_EQ(ReadFileBytes(destination), c.bytes);
+        } else {
+            EXPECT_TRUE(DirectoryExists(destination));
+        }
+        EXPECT_EQ(FolderEntries(folders.target), std::vector<std::string>{"a.txt"}) << "a temporary file stayed";
+        EXPECT_EQ(ReadFileBytes(source), "new");
+    }
+}
+
+// A failure that comes before anything is written says why, and leaves nothing behind: a
+// missing folder, a source that its program holds open without sharing.
+TEST(PlaceFile, AFailureBeforeWritingSaysWhy) {
+    for (PlaceMode mode : {PlaceMode::KeepExisting, PlaceMode::Replace}) {
+        SCOPED_TRACE(mode == PlaceMode::Replace ? "overwrite" : "copy");
+        PlaceFolders folders;
+        const std::string source = folders.source + "\\a.txt";
+        WriteFileBytes(source, "new");
+
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(PlaceFile(source, folders.target + "\\missing\\a.txt", mode), PlaceResult::Failed);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+
+        HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        SetLastError(ERROR_SUCCESS);
+        const PlaceResult result = PlaceFile(source, folders.target + "\\a.txt", mode);
+        const DWORD error = GetLastError();
+        CloseHandle(held);
+        EXPECT_EQ(result, PlaceResult::Failed);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_TRUE(FolderEntries(folders.target).empty()) << "a file was left behind";
+    }
+}
+
+// A source that cannot be read is no reason to call a file at the destination anything but
+// there: a copy finds it there, an overwrite fails and leaves it as it was.
+TEST(PlaceFile, AnUnreadableSourceLeavesTheFileThere) {
+    PlaceFolders folders;
+    const std::string source = folders.source + "\\a.txt";
+    const std::string destination = folders.target + "\\a.txt";
+    WriteFileBytes(source, "new");
+    WriteFileBytes(destination, "old");
+    HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const PlaceResult copied = PlaceFile(source, destination, PlaceMode::KeepExisting);
+    const PlaceResult overwritten = PlaceFile(source, destination, PlaceMode::Replace);
+    const DWORD error = GetLastError();
+    CloseHandle(held);
+
+    EXPECT_EQ(copied, PlaceResult::AlreadyThere);
+    EXPECT_EQ(overwritten, PlaceResult::Failed);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(ReadFileBytes(destination), "old");
+    EXPECT_EQ(FolderEntries(folders.target), std::vector<std::string>{"a.txt"}) << "a temporary file stayed";
+}
+
+// An overwrite keeps the replaced file's attributes and writes over a file that another
+// program holds open with reading and writing shared; one held for reading only stays.
+TEST(PlaceFile, AnOverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
+    PlaceFolders folders;
+    std::vector<std::string> names;
+    for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets) {
+        SCOPED_TRACE(target.name);
+        const std::string source = folders.source + "\\" + target.name;
+        const std::string destination = folders.target + "\\" + target.name;
+        WriteFileBytes(source, "new");
+        PlaceResult result;
+        DWORD error;
+        {
+            kittest::PlacedTarget placed(destination, target);
+            ASSERT_EQ(placed.Held(), target.sharing != kittest::kNotHeld);
+            result = PlaceFile(source, destination, PlaceMode::Replace);
+            error = GetLastError();
+        }
+        EXPECT_EQ(result, target.overwritten ? PlaceResult::Placed : PlaceResult::Failed);
+        if (!target.overwritten) {
+            EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        }
+        kittest::ExpectOverwriteOutcome(destination, target, "new");
+        names.push_back(target.name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FolderEntries(folders.target), names) << "a temporary file stayed";
+}
+
+// Where the new file does not fit, a copy leaves nothing at its destination and an overwrite
+// leaves the file there byte for byte, also one held open with reading and writing shared,
+// which is written over in place only once the new file has been seen to fit.
+TEST(PlaceFile, ANewFileThatDoesNotFitLeavesNothingOrTheOldFile) {
+    SmallFileSystem small(64);
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a 64 KiB tmpfs at " << small.UnixPath()
+                     << " (needs root and mount rights): the full-disk placing is not tested here";
+    ScratchDir dir;
+    const std::string source = dir.File("big.bin");
+    WriteFileBytes(source, std::string(300 * 1024, 'n'));
+    const std::string installed = "the installed file, 27 byte";
+    const struct {
+        const char* name;
+        PlaceMode mode;
+        bool installedThere;
+        DWORD sharing;   // of the program that holds the installed file open
+    } cases[] = {
+        {"copy", PlaceMode::KeepExisting, false, kittest::kNotHeld},
+        {"overwrite of nothing", PlaceMode::Replace, false, kittest::kNotHeld},
+        {"overwrite", PlaceMode::Replace, true, kittest::kNotHeld},
+        {"overwrite of a file held open", PlaceMode::Replace, true, FILE_SHARE_READ | FILE_SHARE_WRITE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string destination = small.WindowsPath() + "\\big.bin";
+        if (c.installedThere) WriteFileBytes(destination, installed);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.sharing != kittest::kNotHeld)
+            held = CreateFileA(destination.c_str(), GENERIC_READ | GENERIC_WRITE, c.sharing, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+        SetLastError(ERROR_SUCCESS);
+        const PlaceResult result = PlaceFile(source, destination, c.mode);
+        const DWORD error = GetLastError();
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+        EXPECT_EQ(result, PlaceResult::Failed);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_DISK_FULL));
+        if (c.installedThere) {
+            EXPECT_EQ(ReadFileBytes(destination), installed);
+            EXPECT_EQ(FolderEntries(small.WindowsPath()), std::vector<std::string>{"big.bin"})
+                << "a temporary file stayed";
+        } else {
+            EXPECT_TRUE(FolderEntries(small.WindowsPath()).empty()) << "the cut-off copy stayed";
+        }
+        DeleteFileA(destination.c_str());
+    }
+}
+
+// Both modes work in every folder where a copy can write the file, also where the folder's
+// path leaves less room than GetTempFileName needs (14 characters), down to a name of one
+// character.
+TEST(PlaceFile, BothModesInAFolderNearTheLongestPath) {
+    const struct {
+        size_t length;   // of the folder's path
+        const char* name;
+    } cases[] = {
+        {200, "a.txt"}, {246, "a.txt"}, {247, "a.txt"}, {250, "a.txt"}, {253, "a.txt"}, {255, "a.b"}, {257, "a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " characters and " + c.name);
+        PlaceFolders folders;
+        const std::string source = folders.source + "\\" + c.name;
+        WriteFileBytes(source, "new");
+        const std::string folder = MakeFolderOfLength(folders.target, c.length);
+        ASSERT_TRUE(DirectoryExists(folder));
+        const std::string destination = folder + "\\" + c.name;
+        ASSERT_LE(destination.size(), static_cast<size_t>(MAX_PATH - 1));
+
+        EXPECT_EQ(PlaceFile(source, destination, PlaceMode::KeepExisting), PlaceResult::Placed);
+        EXPECT_EQ(ReadFileBytes(destination), "new");
+        WriteFileBytes(destination, "old");
+        SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        EXPECT_EQ(PlaceFile(source, destination, PlaceMode::Replace), PlaceResult::Placed);
+        EXPECT_EQ(ReadFileBytes(destination), "new");
+        EXPECT_TRUE(GetFileAttributesA(destination.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{c.name}) << "a temporary file stayed";
+    }
+}
+
+// Where the folder leaves room for a temporary name of one character only, the overwrite
+// takes one that no file bears and writes over none of the files there; with every such name
+// taken it fails and changes nothing.
+TEST(PlaceFile, TemporaryNamesTakeNoFileThatIsThere) {
+    for (bool everyNameTaken : {false, true}) {
+        SCOPED_TRACE(everyNameTaken ? "every name taken" : "one name free");
+        PlaceFolders folders;
+        const std::string source = folders.source + "\\a";
+        WriteFileBytes(source, "new");
+        const std::string folder = MakeFolderOfLength(folders.target, 257);
+        const std::string destination = folder + "\\a";
+        WriteFileBytes(destination, "old");
+        std::vector<std::string> names = {"a"};
+        for (char digit : std::string("0123456789abcdef")) {
+            if (!everyNameTaken && digit == '7') continue;
+            const std::string name(1, digit);
+            if (name == "a") continue;
+            WriteFileBytes(folder + "\\" + name, "taken " + name);
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+
+        SetLastError(ERROR_SUCCESS);
+        const PlaceResult result = PlaceFile(source, destination, PlaceMode::Replace);
+        const DWORD error = GetLastError();
+
+        if (everyNameTaken) {
+            EXPECT_EQ(result, PlaceResult::Failed);
+            EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_EXISTS));
+            EXPECT_EQ(ReadFileBytes(destination), "old");
+        } else {
+            EXPECT_EQ(result, PlaceResult::Placed);
+            EXPECT_EQ(ReadFileBytes(destination), "new");
+        }
+        for (const std::string& name : names) {
+            if (name != "a") {
+                EXPECT_EQ(ReadFileBytes(folder + "\\" + name), "taken " + name);
+            }
+        }
+        EXPECT_EQ(FolderEntries(folder), names) << "a temporary file stayed";
+    }
 }

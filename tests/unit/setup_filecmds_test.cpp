@@ -12,6 +12,7 @@
 #include <tlhelp32.h>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -220,6 +221,14 @@ const Case kCases[] = {
      {"#1", "  => No", "#2", "  => Yes", "#3", "  => No", "#4", "  => Yes", "#5", "  => No"},
      false,
      {}},
+    // A mask names no one file to copy, but a file that matches it at the destination is there.
+    {"CopyOfAMaskOntoAMatchingFile",
+     {{"{U}\\a.dat", "new"}, {"{A}\\M\\a.dat", "old"}, {"{A}\\N\\keep.txt", "keep"}},
+     {"1=copy \"*.dat\" \"%AppData%\\M\"", "2=copy \"*.dat\" \"%AppData%\\N\""},
+     {"#1", "  Cannot Copy file: {U}\\*.dat - already exists in destination: {A}\\M\\*.dat", "#2",
+      "  Unable to Copy file: {U}\\*.dat to {A}\\N\\*.dat", "  FileCommandsFlag Raised"},
+     true,
+     {{"{A}\\M\\a.dat", "old"}, {"{A}\\N\\keep.txt", "keep"}}},
     {"RenameOntoAnExistingName",
      {{"{A}\\old.txt", "old"}, {"{A}\\new.txt", "new"}},
      {"1=rename \"%AppData%\\old.txt\" \"new.txt\""},
@@ -474,6 +483,65 @@ TEST_F(FileCommandsTest, OverwriteOntoAFullDiskKeepsTheInstalledFile) {
     EXPECT_TRUE(dlg.FileCommandsFlag);
     EXPECT_EQ(ReadFileBytes(destination), installed);
     EXPECT_EQ(FolderEntries(small.WindowsPath()), std::vector<std::string>{"big.bin"}) << "a temporary file stayed";
+}
+
+// An overwrite keeps the attributes of the file it replaces, and writes over a file that
+// another program holds open with reading and writing shared; one held for reading only
+// stays as it was. No temporary file stays behind.
+TEST_F(FileCommandsTest, OverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
+    const std::string folder = folders.Fill("{A}\\Installed");
+    ForceDirectories(folder);
+    std::vector<std::string> entries, lines, names;
+    std::vector<std::unique_ptr<kittest::PlacedTarget>> targets;
+    for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets) {
+        const std::string name = target.name;
+        const std::string n = std::to_string(entries.size() + 1);
+        Put("{U}\\" + name, "new");
+        targets.push_back(std::make_unique<kittest::PlacedTarget>(folder + "\\" + name, target));
+        ASSERT_EQ(targets.back()->Held(), target.sharing != kittest::kNotHeld) << name;
+        entries.push_back(n + "=overwrite \"" + name + "\" \"%AppData%\\Installed\"");
+        lines.push_back("#" + n);
+        if (target.overwritten) {
+            lines.push_back("  File overwritten: {U}\\" + name + " over {A}\\Installed\\" + name);
+        } else {
+            lines.push_back("  Unable to overwrite file: {U}\\" + name + " over {A}\\Installed\\" + name);
+            lines.push_back("  FileCommandsFlag Raised");
+        }
+        names.push_back(name);
+    }
+
+    std::vector<std::string> log = Run(entries);
+    targets.clear();
+
+    EXPECT_EQ(log, Expected(entries, lines));
+    for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets)
+        kittest::ExpectOverwriteOutcome(folder + "\\" + target.name, target, "new");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FolderEntries(folder), names) << "a temporary file stayed";
+}
+
+// Copy and overwrite work in every folder where the system can copy a file, also in one
+// whose path leaves less room than a temporary file name of the usual form needs: up to the
+// last one where a name of one character still fits.
+TEST_F(FileCommandsTest, CopyAndOverwriteInAFolderNearTheLongestPath) {
+    Put("{U}\\c", "copied");
+    Put("{U}\\o", "new");
+    for (size_t length : {200, 246, 247, 250, 255, 257}) {
+        SCOPED_TRACE("folder of " + std::to_string(length) + " characters");
+        const std::string folder = MakeFolderOfLength(folders.appData, length);
+        ASSERT_TRUE(DirectoryExists(folder));
+        WriteFileBytes(folder + "\\o", "old");
+        DeleteFileA(dlg.LogFile.c_str());
+        std::vector<std::string> entries = {"1=copy \"c\" \"" + folder + "\"", "2=overwrite \"o\" \"" + folder + "\""};
+
+        EXPECT_EQ(Run(entries), Expected(entries, {"#1", "  File Copied: {U}\\c to " + folder + "\\c", "#2",
+                                                   "  File overwritten: {U}\\o over " + folder + "\\o"}));
+        EXPECT_FALSE(dlg.FileCommandsFlag);
+        EXPECT_EQ(ReadFileBytes(folder + "\\c"), "copied");
+        EXPECT_EQ(ReadFileBytes(folder + "\\o"), "new");
+        EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"c", "o"})) << "a temporary file stayed";
+        RemoveTree(folder);
+    }
 }
 
 // ---- Programs started by "exec" and "execandwait" ---------------------------------------

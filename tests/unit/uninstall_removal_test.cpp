@@ -6,6 +6,9 @@
 #include "MyLib.h"
 #include "SmallFileSystem.h"
 #include "UninstallTestHelpers.h"
+#include <algorithm>
+#include <iterator>
+#include <memory>
 
 using untest::DialogTest;
 
@@ -266,6 +269,67 @@ TEST_F(RemovalTest, AnOverwriteOntoAFullDiskKeepsTheFileThere) {
     EXPECT_EQ(expected, Log());
     EXPECT_EQ(installed, ReadFileBytes(destination));
     EXPECT_EQ(std::vector<std::string>{"big.bin"}, FolderEntries(small.WindowsPath())) << "a temporary file stayed";
+}
+
+// A copy that runs out of room leaves no cut-off file behind, which a later copy would take
+// for one that is there already: each attempt fails with the system's reason.
+TEST_F(RemovalTest, ACopyOntoAFullDiskLeavesNoFileThere) {
+    SmallFileSystem small(64);
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a 64 KiB tmpfs at " << small.UnixPath()
+                     << " (needs root and mount rights): the full-disk copy is not tested here";
+    WriteFileBytes(dir.File("big.bin"), std::string(300 * 1024, 'n'));
+    const std::string destination = small.WindowsPath() + "\\big.bin";
+    AddCommand("copy \"big.bin\" \"" + small.WindowsPath() + "\"");
+    AddCommand("copy \"big.bin\" \"" + small.WindowsPath() + "\"");
+    dlg->RemovalFailures = 0;
+
+    dlg->RemoveFiles();
+
+    const std::string failed = "  Unable to Copy file: big.bin to " + destination;
+    const std::string reason = "  -> " + SystemErrorText(ERROR_DISK_FULL);
+    std::vector<std::string> expected = {"Removing Files (2)...", failed, reason, failed, reason};
+    EXPECT_EQ(expected, Log());
+    EXPECT_EQ(2, dlg->RemovalFailures);
+    EXPECT_FALSE(PathExists(destination)) << "the cut-off copy stayed";
+    EXPECT_TRUE(FolderEntries(small.WindowsPath()).empty());
+}
+
+// An overwrite keeps the attributes of the file it replaces, and writes over a file that
+// another program holds open with reading and writing shared; one held for reading only
+// stays as it was, and the system's reason follows the failure. No temporary file stays.
+TEST_F(RemovalTest, AnOverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
+    const std::string folder = A("Installed");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    std::vector<std::string> expected = {"Removing Files (" + std::to_string(std::size(kittest::kOverwriteTargets)) +
+                                         ")..."};
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<kittest::PlacedTarget>> targets;
+    for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets) {
+        const std::string name = target.name;
+        WriteFileBytes(dir.File(name), "new");
+        targets.push_back(std::make_unique<kittest::PlacedTarget>(folder + "\\" + name, target));
+        ASSERT_EQ(targets.back()->Held(), target.sharing != kittest::kNotHeld) << name;
+        AddCommand("overwrite \"" + name + "\" \"%AppData%\\Installed\"");
+        if (target.overwritten) {
+            expected.push_back("  File overwritten: " + name + " over " + folder + "\\" + name);
+        } else {
+            expected.push_back("  Unable to overwrite file: " + name + " over " + folder + "\\" + name);
+            expected.push_back("  -> " + SystemErrorText(ERROR_SHARING_VIOLATION));
+        }
+        names.push_back(name);
+    }
+    dlg->RemovalFailures = 0;
+
+    dlg->RemoveFiles();
+    targets.clear();
+
+    EXPECT_EQ(expected, Log());
+    EXPECT_EQ(1, dlg->RemovalFailures);
+    for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets)
+        kittest::ExpectOverwriteOutcome(folder + "\\" + target.name, target, "new");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, FolderEntries(folder)) << "a temporary file stayed";
 }
 
 TEST_F(RemovalTest, DeletingTheUninstallersOwnLogStartsANewOne) {
