@@ -65,7 +65,13 @@ case $step in
     cp -a "$snapshot/files" "$BENCH_APPDATA/$folder"
     if [ -d "$snapshot/programs" ]; then cp -a "$snapshot/programs" "$BENCH_PROGRAMS/$folder"; fi
     if [ -f "$snapshot/entry.reg" ]; then
-      "$WINE_LOADER" reg import "Z:${snapshot//\//\\}\\entry.reg" /reg:32 >/dev/null 2>&1
+      # reg writes its errors to stdout.
+      status=0
+      output=$("$WINE_LOADER" reg import "Z:${snapshot//\//\\}\\entry.reg" /reg:32 2>&1) || status=$?
+      if [ "$status" -ne 0 ]; then
+        echo "prepare.sh: reg import of $snapshot/entry.reg ended with exit code $status: ${output//$'\r'/}" >&2
+        exit 1
+      fi
     fi
     ;;
   *)

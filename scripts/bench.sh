@@ -9,6 +9,22 @@
 # The payload is spread over folders of at most 1,000 files (bench/payload.py).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+
+# Every Wine process of the bench runs without address space randomization. Wine 8 maps the
+# shared user data at the fixed address 0x7ffe0000 as a process starts, and ends the process
+# with exit code 1 ("wine: failed to map the shared user data: c0000018") when its heap is
+# there already. Linux starts the heap of the 64-bit loader, linked at 0x7d000000, anywhere in
+# the 1 GiB above it, so about one Wine start in two thousand failed, a measured run or a
+# preparation alike, and a bench starts some 800. Without the randomization the heap starts
+# right after the loader, every time.
+addr_no_randomize=$((0x0040000))
+if ! (( 0x$(cat /proc/self/personality) & addr_no_randomize )); then
+  if setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
+    exec setarch "$(uname -m)" --addr-no-randomize bash "$0" "$@"
+  fi
+  echo "bench: address space randomization cannot be turned off here; a Wine process may fail to start now and then" >&2
+fi
+
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}
 sizes=${BENCH_SIZES:-100 1000 5000 20000 big}
@@ -29,7 +45,7 @@ cmake --build "$work/tools" -j"$(nproc)" >/dev/null
 cp "$kit_build/setup/VeridanSetup.exe" "$work/kit/"
 
 results=$work/results
-rm -f "$results"/*.json "$results"/*.mem "$results"/*.txt
+rm -f "$results"/*.json "$results"/*.mem "$results"/*.txt "$results"/*.err
 
 # The kit as shipped, the i686 flavour, only for the sizes of its two programs.
 kit_build_i686=$work/kit-build-i686
@@ -98,15 +114,36 @@ driver_pid=$!
 # ---- Measuring -------------------------------------------------------------------------
 rm -rf "$work/snapshot"
 
-# measure NAME KIND-OF-PREPARATION COMMAND: hyperfine's median, min and max over the runs,
-# with the peak resident memory of the measured Wine process from each run.
+# measure NAME KIND-OF-PREPARATION COMMAND [LOG]: hyperfine's median, min and max over the
+# runs, with the peak resident memory of the measured Wine process from each run. hyperfine
+# hides what a run prints, so the error output of the last preparation and run is kept in
+# NAME.err and shown, with the command, when hyperfine stops on a failure; so is the end of
+# LOG, the measured program's own log, where it writes its failures there.
 measure() {
-  local name=$1 preparation=$2 command=$3
+  local name=$1 preparation=$2 command=$3 log=${4:-}
+  local errors=$results/$name.err
   echo "== $name"
-  hyperfine --style basic --warmup "$warmup" --runs "$runs" \
-    --prepare "bash '$root/bench/prepare.sh' $preparation" \
-    --export-json "$results/$name.json" --command-name "$name" \
-    "timeout 900 /usr/bin/time -f %M -a -o '$results/$name.mem' $command"
+  if hyperfine --style basic --warmup "$warmup" --runs "$runs" \
+      --prepare "bash '$root/bench/prepare.sh' $preparation 2>'$errors'" \
+      --export-json "$results/$name.json" --command-name "$name" \
+      "timeout 900 /usr/bin/time -f %M -a -o '$results/$name.mem' $command 2>>'$errors'"; then
+    return
+  fi
+  {
+    echo "bench: $name stopped on a failed run; its preparation was: bash $root/bench/prepare.sh $preparation"
+    echo "bench: and its command: $command"
+    if [ -s "$errors" ]; then
+      echo "bench: their error output ($errors):"
+      cat "$errors"
+    else
+      echo "bench: they wrote no error output"
+    fi
+    if [ -n "$log" ] && [ -f "$log" ]; then
+      echo "bench: the end of $log:"
+      tail -n 30 "$log" | tr -d '\r'
+    fi
+  } >&2
+  exit 1
 }
 
 # expect_removed NAME FOLDER: the last removal left none of the payload's files.
@@ -129,7 +166,7 @@ for size in $sizes; do
 
   # Installations; each leaves its last installation behind for the removals.
   measure "$label-kit-install" "install kit $label" \
-    "'$WINE_LOADER' '$work/kit/VeridanSetup.exe' '/UnZipFolder=$unzip_win'"
+    "'$WINE_LOADER' '$work/kit/VeridanSetup.exe' '/UnZipFolder=$unzip_win'" "$work/kit/VeridanSetup.log"
   if grep -q "FileCommandsFlag Raised" "$work/kit/VeridanSetup.log"; then
     echo "bench: a file command of the kit failed; see $work/kit/VeridanSetup.log" >&2
     exit 1
@@ -144,7 +181,8 @@ for size in $sizes; do
   bash "$root/bench/prepare.sh" snapshot floor "$label"
 
   # Removals, each from that installation put back.
-  measure "$label-kit-remove" "remove kit $label" "'$WINE_LOADER' '$kit_dir\\Uninstall.exe'"
+  measure "$label-kit-remove" "remove kit $label" "'$WINE_LOADER' '$kit_dir\\Uninstall.exe'" \
+    "$BENCH_APPDATA/${label}Kit/Uninstall.log"
   expect_removed "the kit's uninstaller" "${label}Kit"
 
   measure "$label-nsis-remove" "remove nsis $label" "'$WINE_LOADER' '$nsis_dir\\uninst.exe' /S '_?=$nsis_dir'"
