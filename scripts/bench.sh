@@ -10,20 +10,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-# Every Wine process of the bench runs without address space randomization. Wine 8 maps the
-# shared user data at the fixed address 0x7ffe0000 as a process starts, and ends the process
-# with exit code 1 ("wine: failed to map the shared user data: c0000018") when its heap is
-# there already. Linux starts the heap of the 64-bit loader, linked at 0x7d000000, anywhere in
-# the 1 GiB above it, so about one Wine start in two thousand failed, a measured run or a
-# preparation alike, and a bench starts some 800. Without the randomization the heap starts
-# right after the loader, every time.
-addr_no_randomize=$((0x0040000))
-if ! (( 0x$(cat /proc/self/personality) & addr_no_randomize )); then
-  if setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
-    exec setarch "$(uname -m)" --addr-no-randomize bash "$0" "$@"
-  fi
-  echo "bench: address space randomization cannot be turned off here; a Wine process may fail to start now and then" >&2
-fi
+. "$root/scripts/no-aslr.sh" bench "$@"
 
 runs=${BENCH_RUNS:-5}
 warmup=${BENCH_WARMUP:-1}

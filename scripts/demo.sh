@@ -6,6 +6,7 @@
 # docs/setup-window.png. BUILD_ROOT picks another build folder (default build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/no-aslr.sh" demo "$@"
 build_root=${BUILD_ROOT:-$root/build}
 demo=$build_root/demo
 bin=$build_root/x86_64

@@ -13,6 +13,7 @@
 # x86_64; extra arguments go to every ctest run (such as -R name).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/no-aslr.sh" test.sh "$@"
 build_root=${BUILD_ROOT:-$root/build}
 summary=()
 failed=0
