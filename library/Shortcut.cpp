@@ -36,6 +36,21 @@ void CheckOle(HRESULT result) {
     throw Exception(text);
 }
 
+// A new shell link object with its link and file interfaces; raises when the object or
+// either interface cannot be had.
+struct NewShellLink {
+    NewShellLink() {
+        CheckOle(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                  IID_IUnknown, object.Out()));
+        CheckOle(object->QueryInterface(IID_IShellLinkA, link.Out()));
+        CheckOle(object->QueryInterface(IID_IPersistFile, file.Out()));
+    }
+
+    ComRef<IUnknown> object;
+    ComRef<IShellLinkA> link;
+    ComRef<IPersistFile> file;
+};
+
 // The user's desktop folder; empty when the shell cannot give it.
 std::string DesktopFolder() {
     LPITEMIDLIST idList = nullptr;
@@ -60,16 +75,9 @@ std::wstring ToWide(const std::string& text) {
 
 bool CreateShortcut(const std::string& target, const std::string& folder, const std::string& linkName,
                     bool onDesktop) {
-    ComRef<IUnknown> object;
-    CheckOle(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IUnknown, object.Out()));
-    ComRef<IShellLinkA> link;
-    CheckOle(object->QueryInterface(IID_IShellLinkA, link.Out()));
-    ComRef<IPersistFile> file;
-    CheckOle(object->QueryInterface(IID_IPersistFile, file.Out()));
-
-    link->SetPath(target.c_str());
-    link->SetWorkingDirectory(ExtractFilePath(target).c_str());
+    NewShellLink shortcut;
+    shortcut.link->SetPath(target.c_str());
+    shortcut.link->SetWorkingDirectory(ExtractFilePath(target).c_str());
 
     std::string linkFolder;
     if (onDesktop) {
@@ -79,20 +87,13 @@ bool CreateShortcut(const std::string& target, const std::string& folder, const 
         linkFolder = folder.substr(0, MAX_PATH - 1);
     }
     std::wstring linkPath = ToWide(linkFolder + "\\" + linkName);
-    return file->Save(linkPath.c_str(), FALSE) == S_OK;
+    return shortcut.file->Save(linkPath.c_str(), FALSE) == S_OK;
 }
 
 std::string GetShortcutTarget(const std::string& linkFile) {
-    ComRef<IUnknown> object;
-    CheckOle(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IUnknown, object.Out()));
-    ComRef<IShellLinkA> link;
-    CheckOle(object->QueryInterface(IID_IShellLinkA, link.Out()));
-    ComRef<IPersistFile> file;
-    CheckOle(object->QueryInterface(IID_IPersistFile, file.Out()));
-
-    if (file->Load(ToWide(linkFile).c_str(), STGM_READ) != S_OK) return std::string();
+    NewShellLink shortcut;
+    if (shortcut.file->Load(ToWide(linkFile).c_str(), STGM_READ) != S_OK) return std::string();
     char target[MAX_PATH] = {};
-    if (link->GetPath(target, MAX_PATH, nullptr, 0) != S_OK) return std::string();
+    if (shortcut.link->GetPath(target, MAX_PATH, nullptr, 0) != S_OK) return std::string();
     return target;
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <map>
-#include <set>
 
 using namespace e2e;
 
@@ -39,19 +38,14 @@ void StampFile(const std::string& path) {
 // attributes and last write time.
 std::map<std::string, std::string> FileStates(const std::string& folder) {
     std::map<std::string, std::string> files;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return files;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    for (const WIN32_FIND_DATAA& found : FilesIn(folder)) {
         const std::string bytes = ReadFileBytes(folder + "\\" + found.cFileName);
         files[Lowered(found.cFileName)] =
             std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>()(bytes)) +
             ", attributes " + std::to_string(found.dwFileAttributes) + ", written " +
             std::to_string(found.ftLastWriteTime.dwHighDateTime) + ":" +
             std::to_string(found.ftLastWriteTime.dwLowDateTime);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    }
     return files;
 }
 
@@ -93,24 +87,6 @@ std::map<std::string, std::string> InstallationState(const ScratchKit& kit) {
     for (const auto& value : KeyState(kit.UninstallKey())) state["entry: " + value.first] = value.second;
     return state;
 }
-
-// The Explorer windows that the closing error notice opens stay after the setup; they go
-// with the test.
-class NewExplorers {
-public:
-    NewExplorers() {
-        for (DWORD id : ProcessIds("explorer.exe")) before_.insert(id);
-    }
-    ~NewExplorers() {
-        for (DWORD id : ProcessIds("explorer.exe"))
-            if (!before_.count(id)) KillProcess(id);
-    }
-    NewExplorers(const NewExplorers&) = delete;
-    NewExplorers& operator=(const NewExplorers&) = delete;
-
-private:
-    std::set<DWORD> before_;
-};
 
 // The product installed with the normal kit, its files stamped and its state taken.
 class DottedFolderName : public testing::Test {
@@ -168,9 +144,7 @@ TEST_F(DottedFolderName, TheSetupLeavesTheInstallationWithoutTheDotAsItWas) {
     drv::Process setup;
     SetupWindow window;
     ASSERT_TRUE(StartToAgreement(kit, setup, window)) << "the agreement step never came";
-    drv::Click(window.accept);
-    ASSERT_TRUE(drv::WaitFor([&] { return drv::IsEnabled(window.next); }));
-    drv::Click(window.next);
+    ASSERT_TRUE(AcceptAndPressNext(window));
     std::vector<drv::Box> boxes = AnswerBoxesUntilExit(setup);
     ASSERT_TRUE(setup.WaitExit()) << "the setup did not end by itself";
 
@@ -213,19 +187,11 @@ TEST_F(DottedFolderName, AnUninstallerConfiguredWithTheDotRemovesNothingOfTheIns
     WriteFileBytes(other.File("VeridanSetup.ini"), "[Install]\r\nFolderName=" + Dotted() + "\r\n");
 
     drv::Process uninstall;
-    ASSERT_TRUE(uninstall.Start(other.File("Uninstall.exe"), "", other.Path()));
-    HWND form = nullptr;
-    HWND next = nullptr;
-    ASSERT_TRUE(drv::WaitFor([&] {
-        form = drv::FindTopWindow(uninstall.Id(), "TUnInstMainDlg");
-        next = form ? drv::FindChild(form, "Button", "Next") : nullptr;
-        return drv::IsShown(form) && drv::IsEnabled(next);
-    })) << "Next was never enabled";
-    drv::Click(next);
-    ASSERT_TRUE(drv::WaitFor([&] { return drv::TextOf(next) == "Finish" && drv::IsEnabled(next); }))
-        << "Next never became Finish";
-    EXPECT_EQ(drv::TextOf(drv::FindChild(form, "Edit")), "Uninstall completed Successfully");
-    drv::Click(next);
+    UninstallWindow window;
+    ASSERT_TRUE(StartToNext(other.File("Uninstall.exe"), uninstall, window)) << "Next was never enabled";
+    ASSERT_TRUE(NextUntilFinish(window)) << "Next never became Finish";
+    EXPECT_EQ(drv::TextOf(window.memo), "Uninstall completed Successfully");
+    drv::Click(window.next);
     ASSERT_TRUE(uninstall.WaitExit());
     EXPECT_EQ(uninstall.ExitCode(), 0u);
 

@@ -4,7 +4,6 @@
 // KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths.
 #include "E2eKit.h"
 #include <gtest/gtest.h>
-#include <set>
 
 using namespace e2e;
 
@@ -98,24 +97,6 @@ std::string ClosingNotice(const ScratchKit& kit) {
     return Replaced(KitMessage(kit.MessagesFile(), 11), "{Mail}", "support@veridane.example");
 }
 
-// The Explorer windows that the closing error notice opens stay after the setup; they go
-// with the test.
-class NewExplorers {
-public:
-    NewExplorers() {
-        for (DWORD id : ProcessIds("explorer.exe")) before_.insert(id);
-    }
-    ~NewExplorers() {
-        for (DWORD id : ProcessIds("explorer.exe"))
-            if (!before_.count(id)) KillProcess(id);
-    }
-    NewExplorers(const NewExplorers&) = delete;
-    NewExplorers& operator=(const NewExplorers&) = delete;
-
-private:
-    std::set<DWORD> before_;
-};
-
 class SetupExitCode : public testing::TestWithParam<SetupCase> {};
 
 TEST_P(SetupExitCode, TellsHowTheRunEnded) {
@@ -203,29 +184,21 @@ protected:
 
     // Starts the uninstaller and waits until Next is enabled.
     void StartToStep2() {
-        ASSERT_TRUE(uninstall_.Start(UninstallExe(), "", kit_.InstallDir()));
-        ASSERT_TRUE(drv::WaitFor([&] {
-            form_ = drv::FindTopWindow(uninstall_.Id(), "TUnInstMainDlg");
-            next_ = form_ ? drv::FindChild(form_, "Button", "Next") : nullptr;
-            return drv::IsShown(form_) && drv::IsEnabled(next_);
-        })) << "Next was never enabled";
+        ASSERT_TRUE(StartToNext(UninstallExe(), uninstall_, window_)) << "Next was never enabled";
     }
 
     // Next, then Finish; the memo's text once the removal has run.
     std::string RemoveAndFinish() {
-        drv::Click(next_);
-        EXPECT_TRUE(drv::WaitFor([&] { return drv::TextOf(next_) == "Finish" && drv::IsEnabled(next_); }))
-            << "Next never became Finish";
-        std::string memo = drv::TextOf(drv::FindChild(form_, "Edit"));
-        drv::Click(next_);
+        EXPECT_TRUE(NextUntilFinish(window_)) << "Next never became Finish";
+        std::string memo = drv::TextOf(window_.memo);
+        drv::Click(window_.next);
         EXPECT_TRUE(uninstall_.WaitExit());
         return memo;
     }
 
     ScratchKit kit_;
     drv::Process uninstall_;
-    HWND form_ = nullptr;
-    HWND next_ = nullptr;
+    UninstallWindow window_;
 };
 
 TEST_F(UninstallExitCode, ACompleteRemovalEndsWith0) {
@@ -240,7 +213,7 @@ TEST_F(UninstallExitCode, AFileThatStaysEndsWith1) {
     HANDLE held = CreateFileA(Template().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     StartToStep2();
-    std::string memo = next_ ? RemoveAndFinish() : std::string();
+    std::string memo = window_.next ? RemoveAndFinish() : std::string();
     CloseHandle(held);
 
     EXPECT_EQ(memo, "Uninstall completed with errors, see Uninstall.log");
@@ -251,7 +224,7 @@ TEST_F(UninstallExitCode, AFileThatStaysEndsWith1) {
 
 TEST_F(UninstallExitCode, AbortEndsWith2) {
     ASSERT_NO_FATAL_FAILURE(StartToStep2());
-    drv::Click(drv::FindChild(form_, "Button", "Abort"));
+    drv::Click(window_.abort);
     ASSERT_TRUE(uninstall_.WaitExit());
     EXPECT_EQ(uninstall_.ExitCode(), 2u);
     EXPECT_TRUE(FileHere(Template()));

@@ -5,9 +5,7 @@
 // KIT_SHARED_REGISTRY: installs into the Start menu, the Uninstall key and App Paths.
 #include "E2eKit.h"
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <map>
-#include <set>
 
 using namespace e2e;
 
@@ -17,19 +15,14 @@ std::string ParentOf(const std::string& folder) { return folder.substr(0, folder
 
 // The files lying directly in a folder, each with its size and last write time; subfolders
 // are left out, since other programs touch them meanwhile.
-std::map<std::string, std::string> FilesIn(const std::string& folder) {
+std::map<std::string, std::string> FileStates(const std::string& folder) {
     std::map<std::string, std::string> files;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE) return files;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    for (const WIN32_FIND_DATAA& found : FilesIn(folder)) {
         ULONGLONG written = (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
                             found.ftLastWriteTime.dwLowDateTime;
         files[Lowered(found.cFileName)] = std::to_string(found.nFileSizeLow) + " bytes, written " +
                                           std::to_string(written);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    }
     return files;
 }
 
@@ -67,25 +60,6 @@ private:
     std::vector<Planted> planted_;
 };
 
-// Closes the Explorer windows started since the ids given: the closing notice shows the log.
-void CloseNewExplorers(const std::vector<DWORD>& before) {
-    for (DWORD id : ProcessIds("explorer.exe")) {
-        if (std::find(before.begin(), before.end(), id) != before.end()) continue;
-        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-        if (!process) continue;
-        HWND shown = nullptr;
-        drv::WaitFor([&] {
-            for (HWND window : drv::TopWindows(id))
-                if (drv::IsShown(window)) shown = window;
-            return shown != nullptr;
-        }, 15000);
-        if (shown) PostMessageA(shown, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
-        WaitForSingleObject(process, drv::kDeadlineMs);
-        CloseHandle(process);
-    }
-}
-
 class NotPlainFolderName : public testing::TestWithParam<const char*> {};
 
 }  // namespace
@@ -105,21 +79,21 @@ TEST_P(NotPlainFolderName, TheSetupLeavesTheFolderItNamesAlone) {
     const std::vector<std::string> places = {appData, ParentOf(appData), ParentOf(ParentOf(appData))};
     ForeignSettingsFiles foreign(places);
     std::vector<std::map<std::string, std::string>> before;
-    for (const std::string& place : places) before.push_back(FilesIn(place));
-    const std::vector<DWORD> explorers = ProcessIds("explorer.exe");
+    for (const std::string& place : places) before.push_back(FileStates(place));
+    NewExplorers explorers;
 
     drv::Process setup;
     SetupWindow window;
     ASSERT_TRUE(StartToAgreement(kit, setup, window)) << "the agreement step never came";
-    drv::Click(window.accept);
-    ASSERT_TRUE(drv::WaitFor([&] { return drv::IsEnabled(window.next); }));
-    drv::Click(window.next);
+    ASSERT_TRUE(AcceptAndPressNext(window));
     std::vector<drv::Box> boxes = AnswerBoxesUntilExit(setup);
     ASSERT_TRUE(setup.WaitExit());
-    CloseNewExplorers(explorers);
+    // The closing notice shows the log in an Explorer window; it goes before the folders are
+    // looked at.
+    explorers.Close();
 
     for (size_t i = 0; i < places.size(); ++i) {
-        EXPECT_EQ(FilesIn(places[i]), before[i]) << "files written into " << places[i];
+        EXPECT_EQ(FileStates(places[i]), before[i]) << "files written into " << places[i];
         // The setup's own copies, should they have come, go again.
         for (const char* own : {"veridansetup.ini", "uninstall.exe"})
             if (!before[i].count(own)) DeleteFileA((places[i] + "\\" + own).c_str());

@@ -52,25 +52,17 @@ protected:
     // The same with another uninstaller, started in its own folder.
     void RemoveWith(const std::string& exe, const std::string& completion, DWORD exitCode) {
         drv::Process uninstall;
-        ASSERT_TRUE(uninstall.Start(exe, "", exe.substr(0, exe.rfind('\\'))));
-        HWND form = nullptr;
-        HWND next = nullptr;
-        ASSERT_TRUE(drv::WaitFor([&] {
-            form = drv::FindTopWindow(uninstall.Id(), "TUnInstMainDlg");
-            next = form ? drv::FindChild(form, "Button", "Next") : nullptr;
-            return drv::IsShown(form) && drv::IsEnabled(next);
-        })) << "Next was never enabled";
-        HWND memo = drv::FindChild(form, "Edit");
-        EXPECT_EQ(drv::TextOf(form), "Uninstall Veridan  Ver. 1.13");
-        EXPECT_EQ(drv::TextOf(memo).rfind("This will uninstall VERIDAE. Are you sure you want to continue?", 0), 0u)
-            << drv::TextOf(memo);
+        UninstallWindow window;
+        ASSERT_TRUE(StartToNext(exe, uninstall, window)) << "Next was never enabled";
+        EXPECT_EQ(drv::TextOf(window.form), "Uninstall Veridan  Ver. 1.13");
+        EXPECT_EQ(drv::TextOf(window.memo).rfind("This will uninstall VERIDAE. Are you sure you want to continue?", 0),
+                  0u)
+            << drv::TextOf(window.memo);
 
-        drv::Click(next);
-        ASSERT_TRUE(drv::WaitFor([&] { return drv::TextOf(next) == "Finish" && drv::IsEnabled(next); }))
-            << "Next never became Finish";
-        EXPECT_EQ(drv::TextOf(memo), completion);
-        EXPECT_FALSE(drv::IsEnabled(drv::FindChild(form, "Button", "Abort")));
-        drv::Click(next);
+        ASSERT_TRUE(NextUntilFinish(window)) << "Next never became Finish";
+        EXPECT_EQ(drv::TextOf(window.memo), completion);
+        EXPECT_FALSE(drv::IsEnabled(window.abort));
+        drv::Click(window.next);
         ASSERT_TRUE(uninstall.WaitExit());
         EXPECT_EQ(uninstall.ExitCode(), exitCode);
     }

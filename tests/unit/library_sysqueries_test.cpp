@@ -9,6 +9,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <cctype>
+#include <functional>
 #include <thread>
 
 using kittest::CopyFixture;
@@ -27,6 +28,28 @@ std::vector<std::string> Report(const DriveData& data) {
     StringList list;
     FormatDriveInfo(data, list);
     return Lines(list);
+}
+
+// How a call ended: it returned, or it raised an Exception with that message.
+struct CallOutcome {
+    bool returned = false;
+    std::string raised;
+};
+
+// Makes the call on a thread of its own, which has no COM, so that no shell link object can
+// be created there.
+CallOutcome CallWithoutCom(const std::function<void()>& call) {
+    CallOutcome outcome;
+    std::thread thread([&] {
+        try {
+            call();
+            outcome.returned = true;
+        } catch (const Exception& e) {
+            outcome.raised = e.Message();
+        }
+    });
+    thread.join();
+    return outcome;
 }
 
 std::string Sep() {
@@ -219,20 +242,10 @@ TEST(CreateShortcut, FolderIsCutTo259Characters) {
 
 TEST(CreateShortcut, LinkObjectThatCannotBeCreatedRaises) {
     ScratchDir dir;
-    std::string raised;
-    bool returned = false;
-    // A thread of its own has no COM, so the shell link object cannot be created there.
-    std::thread thread([&] {
-        try {
-            CreateShortcut(dir.File("tool.exe"), dir.Path(), "Tool.lnk", false);
-            returned = true;
-        } catch (const Exception& e) {
-            raised = e.Message();
-        }
-    });
-    thread.join();
-    EXPECT_FALSE(returned);
-    EXPECT_FALSE(raised.empty());
+    const CallOutcome outcome =
+        CallWithoutCom([&] { CreateShortcut(dir.File("tool.exe"), dir.Path(), "Tool.lnk", false); });
+    EXPECT_FALSE(outcome.returned);
+    EXPECT_FALSE(outcome.raised.empty());
     EXPECT_FALSE(PathExists(dir.File("Tool.lnk")));
 }
 
@@ -270,20 +283,9 @@ TEST(GetShortcutTarget, AFileThatIsNoShortcutGivesTheEmptyText) {
 TEST(GetShortcutTarget, LinkObjectThatCannotBeCreatedRaises) {
     ScratchDir dir;
     ASSERT_TRUE(CreateShortcut(dir.File("tool.exe"), dir.Path(), "Tool.lnk", false));
-    std::string raised;
-    bool returned = false;
-    // A thread of its own has no COM, so the shell link object cannot be created there.
-    std::thread thread([&] {
-        try {
-            GetShortcutTarget(dir.File("Tool.lnk"));
-            returned = true;
-        } catch (const Exception& e) {
-            raised = e.Message();
-        }
-    });
-    thread.join();
-    EXPECT_FALSE(returned);
-    EXPECT_FALSE(raised.empty());
+    const CallOutcome outcome = CallWithoutCom([&] { GetShortcutTarget(dir.File("Tool.lnk")); });
+    EXPECT_FALSE(outcome.returned);
+    EXPECT_FALSE(outcome.raised.empty());
 }
 
 // ---- Drive report ----------------------------------------------------------------------

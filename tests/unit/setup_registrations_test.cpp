@@ -41,6 +41,21 @@ protected:
 
     std::vector<std::string> Log() { return LogTexts(dlg.LogFile); }
 
+    // An empty log, and the exit code and the closing notice as a new run has them.
+    void ForgetEarlierRuns() {
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.ExitCode = ExitCancelled;
+        dlg.StepFailed = false;
+    }
+
+    // The step logged these lines; a failure ends the run with exit code 1 and the
+    // installation with the closing notice.
+    void ExpectStep(const std::vector<std::string>& log, bool failed) {
+        EXPECT_EQ(Log(), log);
+        EXPECT_EQ(dlg.ExitCode, failed ? ExitFailed : ExitCancelled) << "the run's exit code";
+        EXPECT_EQ(dlg.StepFailed, failed) << "the closing notice";
+    }
+
     ScratchDir dir;
     std::string windows, assembly;
     TMainSetupDlg dlg;
@@ -126,15 +141,11 @@ TEST_F(RegistrationsTest, NothingToRegister) {
         SCOPED_TRACE(c.name);
         DeleteFileA(regAsm64.c_str());
         if (c.regAsmThere) PlaceRegAsm(kRegAsm64);
-        DeleteFileA(dlg.LogFile.c_str());
-        dlg.ExitCode = ExitCancelled;
-        dlg.StepFailed = false;
+        ForgetEarlierRuns();
         dlg.IGridNetControlFN = c.assembly;
         dlg.RegisterDotNetDll();
 
-        EXPECT_EQ(Log(), c.log);
-        EXPECT_EQ(dlg.ExitCode, c.failed ? ExitFailed : ExitCancelled) << "the run's exit code";
-        EXPECT_EQ(dlg.StepFailed, c.failed) << "the closing notice";
+        ExpectStep(c.log, c.failed);
     }
 }
 
@@ -226,15 +237,11 @@ TEST_F(RegistrationsTest, GridControlThatIsNoneOrMissing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeleteFileA(dlg.LogFile.c_str());
-        dlg.ExitCode = ExitCancelled;
-        dlg.StepFailed = false;
+        ForgetEarlierRuns();
         dlg.IGridWinControlFN = c.control;
         dlg.RegisteriGridControlOcx();
 
-        EXPECT_EQ(Log(), c.log);
-        EXPECT_EQ(dlg.ExitCode, c.failed ? ExitFailed : ExitCancelled) << "the run's exit code";
-        EXPECT_EQ(dlg.StepFailed, c.failed) << "the closing notice";
+        ExpectStep(c.log, c.failed);
     }
 }
 

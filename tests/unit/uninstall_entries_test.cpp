@@ -35,6 +35,29 @@ protected:
         untest::SetRegString(HKEY_LOCAL_MACHINE, key, "DisplayName", "Kit test");
         untest::SetRegString(HKEY_LOCAL_MACHINE, key + "\\Sub\\Deeper", "Value", "x");
     }
+    // Removes an entry whose UninstallString is the program given, with an empty log and
+    // no failure before.
+    void RemoveEntryThatStarts(const std::string& program) {
+        MakeEntry();
+        untest::SetRegString(HKEY_LOCAL_MACHINE, key, "UninstallString", program);
+        ForgetEarlierRemovals();
+        dlg->RemoveFromAddRemovePrograms();
+    }
+    // Removes a Start-menu folder whose UnInstall.lnk starts the program given (no
+    // UnInstall.lnk when it is empty), with an empty log and no failure before.
+    void RemoveFolderWhoseUninstallShortcutStarts(const std::string& program) {
+        RemoveTree(folder);
+        MakeStartMenuFolder({"Welcome.lnk", "Redadirediv.lnk"});
+        if (!program.empty()) {
+            ASSERT_TRUE(CreateShortcut(program, folder, "UnInstall.lnk", false));
+        }
+        ForgetEarlierRemovals();
+        dlg->RemoveDirFromStartup();
+    }
+    void ForgetEarlierRemovals() {
+        DeleteFileA(dlg->LogFile.c_str());
+        dlg->RemovalFailures = 0;
+    }
 
     std::string programs;
     std::string folder;
@@ -352,12 +375,7 @@ TEST_F(EntriesTest, AnEntryThatStartsAnotherUninstallerStaysAndCountsAsAFailure)
     };
     for (const NamedProgram& c : cases) {
         SCOPED_TRACE(c.name);
-        MakeEntry();
-        untest::SetRegString(HKEY_LOCAL_MACHINE, key, "UninstallString", c.path);
-        DeleteFileA(dlg->LogFile.c_str());
-        dlg->RemovalFailures = 0;
-
-        dlg->RemoveFromAddRemovePrograms();
+        RemoveEntryThatStarts(c.path);
 
         EXPECT_EQ(1, dlg->RemovalFailures);
         Registry entry(HKEY_LOCAL_MACHINE, KEY_READ);
@@ -384,12 +402,7 @@ TEST_F(EntriesTest, AnEntryThatStartsThisUninstallerOrNoneIsRemoved) {
     };
     for (const NamedProgram& c : cases) {
         SCOPED_TRACE(c.name);
-        MakeEntry();
-        untest::SetRegString(HKEY_LOCAL_MACHINE, key, "UninstallString", c.path);
-        DeleteFileA(dlg->LogFile.c_str());
-        dlg->RemovalFailures = 0;
-
-        dlg->RemoveFromAddRemovePrograms();
+        RemoveEntryThatStarts(c.path);
 
         EXPECT_EQ(0, dlg->RemovalFailures);
         EXPECT_FALSE(untest::KeyExists(HKEY_LOCAL_MACHINE, key));
@@ -406,13 +419,7 @@ TEST_F(EntriesTest, AFolderWhoseUninstallShortcutStartsAnotherProgramStays) {
     };
     for (const NamedProgram& c : cases) {
         SCOPED_TRACE(c.name);
-        RemoveTree(folder);
-        MakeStartMenuFolder({"Welcome.lnk", "Redadirediv.lnk"});
-        ASSERT_TRUE(CreateShortcut(c.path, folder, "UnInstall.lnk", false));
-        DeleteFileA(dlg->LogFile.c_str());
-        dlg->RemovalFailures = 0;
-
-        dlg->RemoveDirFromStartup();
+        ASSERT_NO_FATAL_FAILURE(RemoveFolderWhoseUninstallShortcutStarts(c.path));
 
         EXPECT_EQ(1, dlg->RemovalFailures);
         for (const char* link : {"Welcome.lnk", "Redadirediv.lnk", "UnInstall.lnk"})
@@ -435,15 +442,7 @@ TEST_F(EntriesTest, AFolderWhoseUninstallShortcutStartsThisProgramOrIsMissingIsR
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RemoveTree(folder);
-        MakeStartMenuFolder({"Welcome.lnk", "Redadirediv.lnk"});
-        if (!c.target.empty()) {
-            ASSERT_TRUE(CreateShortcut(c.target, folder, "UnInstall.lnk", false));
-        }
-        DeleteFileA(dlg->LogFile.c_str());
-        dlg->RemovalFailures = 0;
-
-        dlg->RemoveDirFromStartup();
+        ASSERT_NO_FATAL_FAILURE(RemoveFolderWhoseUninstallShortcutStarts(c.target));
 
         EXPECT_EQ(0, dlg->RemovalFailures);
         EXPECT_FALSE(PathExists(folder));

@@ -217,6 +217,15 @@ void KillProcess(DWORD processId) {
     CloseHandle(process);
 }
 
+NewExplorers::NewExplorers() : before_(ProcessIds("explorer.exe")) {}
+
+NewExplorers::~NewExplorers() { Close(); }
+
+void NewExplorers::Close() {
+    for (DWORD id : ProcessIds("explorer.exe"))
+        if (std::find(before_.begin(), before_.end(), id) == before_.end()) KillProcess(id);
+}
+
 bool StopStandIns(const std::string& exePath, DWORD timeoutMs) {
     const std::string path = Lowered(exePath);
     auto running = [&] {
@@ -254,6 +263,18 @@ bool FileHere(const std::string& path) {
 bool FolderHere(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<WIN32_FIND_DATAA> FilesIn(const std::string& folder) {
+    std::vector<WIN32_FIND_DATAA> files;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(found);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return files;
 }
 
 int IndexOf(const std::vector<std::string>& lines, const std::string& text, int from) {
@@ -477,14 +498,41 @@ bool StartToAgreement(const ScratchKit& kit, drv::Process& setup, SetupWindow& w
            drv::WaitFor([&] { return window.Find(setup.Id()) && drv::IsShown(window.accept); });
 }
 
-std::vector<drv::Box> AcceptAndInstall(drv::Process& setup, SetupWindow& window, bool& ok) {
+bool AcceptAndPressNext(const SetupWindow& window) {
     drv::Click(window.accept);
-    ok = drv::WaitFor([&] { return drv::IsEnabled(window.next); });
-    if (!ok) return {};
+    if (!drv::WaitFor([&] { return drv::IsEnabled(window.next); })) return false;
     drv::Click(window.next);
+    return true;
+}
+
+std::vector<drv::Box> AcceptAndInstall(drv::Process& setup, SetupWindow& window, bool& ok) {
+    ok = AcceptAndPressNext(window);
+    if (!ok) return {};
     std::vector<drv::Box> boxes = AnswerBoxesUntilExit(setup);
     ok = setup.WaitExit() && setup.ExitCode() == 0;
     return boxes;
+}
+
+// ---- Running the uninstaller ---------------------------------------------------------
+
+bool UninstallWindow::Find(DWORD processId) {
+    form = drv::FindTopWindow(processId, "TUnInstMainDlg");
+    if (!form) return false;
+    next = drv::FindChild(form, "Button", "Next");
+    abort = drv::FindChild(form, "Button", "Abort");
+    memo = drv::FindChild(form, "Edit");
+    return next && abort && memo;
+}
+
+bool StartToNext(const std::string& uninstallExe, drv::Process& uninstall, UninstallWindow& window) {
+    return uninstall.Start(uninstallExe, "", ParentOf(uninstallExe)) &&
+           drv::WaitFor([&] { return window.Find(uninstall.Id()) && drv::IsShown(window.form) &&
+                                     drv::IsEnabled(window.next); });
+}
+
+bool NextUntilFinish(const UninstallWindow& window) {
+    drv::Click(window.next);
+    return drv::WaitFor([&] { return drv::TextOf(window.next) == "Finish" && drv::IsEnabled(window.next); });
 }
 
 }  // namespace e2e

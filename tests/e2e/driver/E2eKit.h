@@ -77,12 +77,28 @@ std::vector<DWORD> ProcessIds(const std::string& exeName);
 std::string ProcessImagePath(DWORD processId);
 // Ends the process at once and waits until it has gone.
 void KillProcess(DWORD processId);
+// The Explorer processes started while the object lives, such as the one in which the
+// setup's closing error notice shows the log. Close, or the object's end, ends them.
+class NewExplorers {
+public:
+    NewExplorers();
+    ~NewExplorers();
+    NewExplorers(const NewExplorers&) = delete;
+    NewExplorers& operator=(const NewExplorers&) = delete;
+    void Close();
+
+private:
+    std::vector<DWORD> before_;
+};
 // Tells every stand-in (waiter) started from that path to stop, through its stop file, waits
 // up to timeoutMs for them, then kills what still runs. True when all stopped by themselves.
 bool StopStandIns(const std::string& exePath, DWORD timeoutMs = drv::kDeadlineMs);
 std::string Lowered(const std::string& text);
 bool FileHere(const std::string& path);     // a file, not a folder
 bool FolderHere(const std::string& path);
+// The files lying directly in a folder, as the file search reports them; subfolders are
+// left out. Empty when the folder cannot be read.
+std::vector<WIN32_FIND_DATAA> FilesIn(const std::string& folder);
 // Index of the first line equal to text at or after from, -1 when none.
 int IndexOf(const std::vector<std::string>& lines, const std::string& text, int from = 0);
 // Index of the first line that starts with prefix at or after from, -1 when none.
@@ -204,8 +220,26 @@ struct SetupWindow {
 
 // Starts the kit's setup and waits until its window shows the agreement.
 bool StartToAgreement(const ScratchKit& kit, drv::Process& setup, SetupWindow& window);
+// Ticks the agreement box and presses Next once it is enabled; false when it never was.
+bool AcceptAndPressNext(const SetupWindow& window);
 // Ticks the agreement box and presses Next, then answers the boxes until the setup ends.
 // Returns the boxes; false in ok when Next never enabled or the setup did not end with 0.
 std::vector<drv::Box> AcceptAndInstall(drv::Process& setup, SetupWindow& window, bool& ok);
+
+// ---- Running the uninstaller ---------------------------------------------------------
+// The uninstaller's window and its controls, found by class and caption.
+struct UninstallWindow {
+    HWND form = nullptr;
+    HWND next = nullptr;
+    HWND abort = nullptr;
+    HWND memo = nullptr;
+    bool Find(DWORD processId);
+};
+
+// Starts an uninstaller in its own folder and waits until its window shows with Next
+// enabled, which comes once the Word check has run.
+bool StartToNext(const std::string& uninstallExe, drv::Process& uninstall, UninstallWindow& window);
+// Presses Next and waits until the removal has run: Next has become Finish and is enabled.
+bool NextUntilFinish(const UninstallWindow& window);
 
 }  // namespace e2e
