@@ -135,10 +135,7 @@ TEST_F(DottedFolderName, TheSetupLeavesTheInstallationWithoutTheDotAsItWas) {
     kit.SetIni("Install", "DisplayName", "Another Veridane");
     // Without the line that installs the uninstaller both of the setup's own copies are
     // asked for.
-    const std::string uninstallerLine = "9=overwrite \"Uninstall.exe\" \"%AppData%\\" + kit.FolderName() + "\"\r\n";
-    const std::string ini = ReadFileBytes(kit.IniPath());
-    ASSERT_NE(ini.find(uninstallerLine), std::string::npos);
-    WriteFileBytes(kit.IniPath(), Replaced(ini, uninstallerLine, ""));
+    ASSERT_TRUE(DropUninstallerLine(kit));
 
     NewExplorers explorers;
     drv::Process setup;
@@ -152,7 +149,7 @@ TEST_F(DottedFolderName, TheSetupLeavesTheInstallationWithoutTheDotAsItWas) {
     EXPECT_EQ(InstallationState(installed_), before_);
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKeyPath(Dotted())));
 
-    const std::string notice = Replaced(KitMessage(kit.MessagesFile(), 11), "{Mail}", "support@veridane.example");
+    const std::string notice = KitNotice(kit, 11);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().title, "Error");
     EXPECT_EQ(boxes.back().text, notice);

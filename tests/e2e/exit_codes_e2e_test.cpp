@@ -93,10 +93,6 @@ const SetupCase kSetupCases[] = {
     {"UpdateFails", UpdateCommandFails, false, 1, "Update-Mode: Installation ended with error", false},
 };
 
-std::string ClosingNotice(const ScratchKit& kit) {
-    return Replaced(KitMessage(kit.MessagesFile(), 11), "{Mail}", "support@veridane.example");
-}
-
 class SetupExitCode : public testing::TestWithParam<SetupCase> {};
 
 TEST_P(SetupExitCode, TellsHowTheRunEnded) {
@@ -124,7 +120,7 @@ TEST_P(SetupExitCode, TellsHowTheRunEnded) {
     EXPECT_TRUE(IsClosingLine(log.back())) << log.back();
 
     // The closing notice comes once, as the last box, and is logged.
-    const std::string notice = ClosingNotice(kit);
+    const std::string notice = KitNotice(kit, 11);
     int notices = 0;
     for (const drv::Box& box : boxes) notices += box.text == notice ? 1 : 0;
     EXPECT_EQ(notices, c.notice ? 1 : 0);
@@ -155,11 +151,11 @@ TEST(SetupShownWindow, AFailedRegistrationEndsWithTheNotice) {
     EXPECT_EQ(setup.ExitCode(), 1u);
     ASSERT_EQ(boxes.size(), 2u) << "the driver's notice, then the closing notice";
     EXPECT_EQ(boxes[1].title, "Error");
-    EXPECT_EQ(boxes[1].text, ClosingNotice(kit));
+    EXPECT_EQ(boxes[1].text, KitNotice(kit, 11));
     std::vector<std::string> log = kit.Log();
     int failed = IndexOf(log, "  error registered iGrid");
     ASSERT_NE(failed, -1);
-    EXPECT_GT(IndexOf(log, "ErrorDlg(): " + OnOneLine(ClosingNotice(kit))), failed);
+    EXPECT_GT(IndexOf(log, "ErrorDlg(): " + OnOneLine(KitNotice(kit, 11))), failed);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "Done");
     EXPECT_TRUE(IsClosingLine(log.back())) << log.back();

@@ -70,10 +70,7 @@ TEST_P(NotPlainFolderName, TheSetupLeavesTheFolderItNamesAlone) {
     kit.SetIni("Install", "FolderName", name);
     // The packager installs the uninstaller into the kit's own folder as a rule; here it
     // leaves it to the setup, so that both of the setup's own copies are asked for.
-    const std::string uninstallerLine = "9=overwrite \"Uninstall.exe\" \"%AppData%\\" + kit.FolderName() + "\"\r\n";
-    const std::string ini = ReadFileBytes(kit.IniPath());
-    ASSERT_NE(ini.find(uninstallerLine), std::string::npos);
-    WriteFileBytes(kit.IniPath(), Replaced(ini, uninstallerLine, ""));
+    ASSERT_TRUE(DropUninstallerLine(kit));
 
     const std::string appData = AppDataDir();
     const std::vector<std::string> places = {appData, ParentOf(appData), ParentOf(ParentOf(appData))};
@@ -100,7 +97,7 @@ TEST_P(NotPlainFolderName, TheSetupLeavesTheFolderItNamesAlone) {
     }
 
     // The closing notice, after the driver installer's notice.
-    const std::string notice = Replaced(KitMessage(kit.MessagesFile(), 11), "{Mail}", "support@veridane.example");
+    const std::string notice = KitNotice(kit, 11);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].title, "Error");
     EXPECT_EQ(boxes[1].text, notice);

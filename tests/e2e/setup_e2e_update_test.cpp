@@ -116,8 +116,7 @@ TEST_F(SetupUpdate, FailingCommandShowsMessage14InAnErrorBox) {
     InstallOldProduct();
     kit_.SetIni("UpdateFiles", "3", "overwrite \"Missing.dotm\" \"%AppData%\\" + kit_.FolderName() + "\"");
     drv::Box box = Run(1);
-    const std::string message14 =
-        Replaced(KitMessage(kit_.MessagesFile(), 14), "{Mail}", "support@veridane.example");
+    const std::string message14 = KitNotice(kit_, 14);
     EXPECT_EQ(box.title, "Error");
     EXPECT_EQ(box.text, message14);
 
@@ -150,8 +149,7 @@ TEST_F(SetupUpdate, UnknownCommandWordShowsMessage14) {
     kit_.SetIni("UpdateFiles", "1", misspelt);
     kit_.SetIni("UpdateFiles", "2", "");
     drv::Box box = Run(1);
-    const std::string message14 =
-        Replaced(KitMessage(kit_.MessagesFile(), 14), "{Mail}", "support@veridane.example");
+    const std::string message14 = KitNotice(kit_, 14);
     EXPECT_EQ(box.title, "Error");
     EXPECT_EQ(box.text, message14);
 
@@ -175,8 +173,7 @@ TEST_F(SetupUpdate, AFailedStartUpStepShowsMessage14) {
     const std::string logo = kit_.Dir() + "\\Logo.png";
     WriteFileBytes(logo, "\x89PNG\r\n\x1a\n");
     drv::Box box = Run(1);
-    const std::string message14 =
-        Replaced(KitMessage(kit_.MessagesFile(), 14), "{Mail}", "support@veridane.example");
+    const std::string message14 = KitNotice(kit_, 14);
     EXPECT_EQ(box.title, "Error");
     EXPECT_EQ(box.text, message14);
 

@@ -505,6 +505,18 @@ bool AcceptAndPressNext(const SetupWindow& window) {
     return true;
 }
 
+std::string KitNotice(const ScratchKit& kit, int number) {
+    return Replaced(KitMessage(kit.MessagesFile(), number), "{Mail}", "support@veridane.example");
+}
+
+bool DropUninstallerLine(const ScratchKit& kit) {
+    const std::string line = "9=overwrite \"Uninstall.exe\" \"%AppData%\\" + kit.FolderName() + "\"\r\n";
+    const std::string ini = ReadFileBytes(kit.IniPath());
+    if (ini.find(line) == std::string::npos) return false;
+    WriteFileBytes(kit.IniPath(), Replaced(ini, line, ""));
+    return true;
+}
+
 std::vector<drv::Box> AcceptAndInstall(drv::Process& setup, SetupWindow& window, bool& ok) {
     ok = AcceptAndPressNext(window);
     if (!ok) return {};

@@ -222,6 +222,12 @@ struct SetupWindow {
 bool StartToAgreement(const ScratchKit& kit, drv::Process& setup, SetupWindow& window);
 // Ticks the agreement box and presses Next once it is enabled; false when it never was.
 bool AcceptAndPressNext(const SetupWindow& window);
+// Message number of the kit's messages file as the setup shows it, "{Mail}" filled with
+// the kit's support address.
+std::string KitNotice(const ScratchKit& kit, int number);
+// Takes the kit's line that installs the uninstaller out of its [FilesInst], so that the
+// setup's own copies are asked for; false when the kit has no such line.
+bool DropUninstallerLine(const ScratchKit& kit);
 // Ticks the agreement box and presses Next, then answers the boxes until the setup ends.
 // Returns the boxes; false in ok when Next never enabled or the setup did not end with 0.
 std::vector<drv::Box> AcceptAndInstall(drv::Process& setup, SetupWindow& window, bool& ok);
