@@ -72,8 +72,14 @@ void SetProcessSessionLookup(ProcessSessionLookup lookup);
 void ShellOpenFile(const std::string& file, const std::string& params, std::string& errorText);
 // ShellOpenFile's error text for a ShellExecute result of 32 or less.
 std::string ShellOpenErrorText(int result);
+// A wait that fails reports its failure in the error text; a wanted exit code is then
+// STILL_ACTIVE, as nothing tells how the program ended.
 void ShellExecAndWait(const std::string& file, const std::string& params, bool wantExitCode,
                       DWORD& exitCode, std::string& errorText);
+// The wait on a started program, in the form of WaitForSingleObject; tests give one that
+// fails. nullptr: the system's again.
+using ProcessWait = DWORD(WINAPI*)(HANDLE handle, DWORD ms);
+void SetProcessWait(ProcessWait wait);
 // True when the program was started. exitCode, when given, receives the program's exit code
 // once it has ended, and STILL_ACTIVE when the wait ended before it (the application is
 // terminating) or when there was no process to wait for.

@@ -10,6 +10,8 @@ namespace {
 
 const DWORD kWaitSliceMs = 50;
 
+ProcessWait processWait = WaitForSingleObject;
+
 HWND MainFormHandle() {
     Form* mainForm = App().MainForm();
     return mainForm ? mainForm->Handle() : nullptr;
@@ -57,6 +59,8 @@ HMODULE LoadOleServer(const std::string& file) {
 }
 
 }  // namespace
+
+void SetProcessWait(ProcessWait wait) { processWait = wait ? wait : WaitForSingleObject; }
 
 std::string ShellOpenErrorText(int result) {
     switch (result) {
@@ -124,7 +128,12 @@ void ShellExecAndWait(const std::string& file, const std::string& params, bool w
     if (!info.hProcess) return;
     ScopedHandle process(info.hProcess);
     DWORD waited;
-    while ((waited = WaitForSingleObject(process.Get(), kWaitSliceMs)) == WAIT_TIMEOUT) App().ProcessMessages();
+    while ((waited = processWait(process.Get(), kWaitSliceMs)) == WAIT_TIMEOUT) App().ProcessMessages();
+    if (waited == WAIT_FAILED) {
+        errorText = StartFailureText(GetLastError());
+        if (wantExitCode) exitCode = STILL_ACTIVE;
+        return;
+    }
     if (wantExitCode && waited == WAIT_OBJECT_0) GetExitCodeProcess(process.Get(), &exitCode);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the tests of the process, program-start and shell routines: fixture copies,
 // running stand-in programs, answering the shell's own error boxes, file associations.
+#include "MyLib.h"
 #include "TestSupport.h"
 #include "Win32Handles.h"
 #include <gtest/gtest.h>
@@ -321,6 +322,28 @@ private:
     }
     std::string extension_;
     std::string progId_;
+};
+
+// ---- A wait on a started program that fails --------------------------------------------
+
+// While it lives, the waits on started programs fail with the error given, as a wait on a
+// handle that has lost its rights would.
+class FailingProcessWait {
+public:
+    explicit FailingProcessWait(DWORD error) {
+        error_ = error;
+        SetProcessWait(&Wait);
+    }
+    ~FailingProcessWait() { SetProcessWait(nullptr); }
+    FailingProcessWait(const FailingProcessWait&) = delete;
+    FailingProcessWait& operator=(const FailingProcessWait&) = delete;
+
+private:
+    static DWORD WINAPI Wait(HANDLE, DWORD) {
+        SetLastError(error_);
+        return WAIT_FAILED;
+    }
+    static inline DWORD error_ = 0;
 };
 
 // ---- Files that an overwrite meets -----------------------------------------------------

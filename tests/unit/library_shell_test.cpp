@@ -8,6 +8,7 @@
 
 using kittest::CopyFixture;
 using kittest::CurrentFolder;
+using kittest::FailingProcessWait;
 using kittest::FileAssociation;
 using kittest::HangGuard;
 using kittest::RecorderRuns;
@@ -199,6 +200,25 @@ TEST(ShellExecAndWait, WindowMessagesAreProcessedWhileWaiting) {
     ShellExecAndWait(exe, "", true, exitCode, errorText);
     EXPECT_EQ(errorText, "");
     EXPECT_GT(window.ticks, 0);
+}
+
+// A wait that fails tells nothing of how the program ended: the failure is reported with the
+// system's text, and an exit code wanted is not left at 0, which would read as a success.
+TEST(ShellExecAndWait, AFailedWaitIsAFailureWithTheSystemText) {
+    ScratchDir dir;
+    std::string exe = dir.File("installer.exe");
+    PlaceRecorder(exe, "0");
+    FailingProcessWait failing(ERROR_INVALID_HANDLE);
+    for (bool wantExitCode : {true, false}) {
+        SCOPED_TRACE(wantExitCode ? "exit code wanted" : "exit code not wanted");
+        DWORD exitCode = 0;
+        std::string errorText;
+        ShellExecAndWait(exe, "/S", wantExitCode, exitCode, errorText);
+        EXPECT_EQ(errorText, SystemErrorText(ERROR_INVALID_HANDLE));
+        if (wantExitCode) {
+            EXPECT_NE(exitCode, 0u);
+        }
+    }
 }
 
 TEST(ShellExecAndWait, FailedStartGivesTheSystemText) {

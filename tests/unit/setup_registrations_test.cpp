@@ -167,6 +167,23 @@ TEST_F(RegistrationsTest, ARegAsmThatCannotStartIsLogged) {
     EXPECT_TRUE(dlg.StepFailed) << "the closing notice";
 }
 
+// A wait for RegAsm that fails cannot tell that it registered anything: the step fails with
+// the system's text.
+TEST_F(RegistrationsTest, AFailedWaitForRegAsmIsLogged) {
+    std::string regAsm64 = PlaceRegAsm(kRegAsm64);
+    dlg.WordBits = 64;
+    dlg.IGridNetControlFN = assembly;
+    ForgetEarlierRuns();
+    {
+        kittest::FailingProcessWait failing(ERROR_INVALID_HANDLE);
+        dlg.RegisterDotNetDll();
+    }
+    ExpectStep({"Register .Net Dll: " + assembly,
+                "Executing: " + regAsm64 + " /tlb /codebase \"" + assembly + "\"",
+                "Error: " + SystemErrorText(ERROR_INVALID_HANDLE)},
+               true);
+}
+
 TEST_F(RegistrationsTest, GridControlIsRegisteredThroughRegsvr32) {
     std::string control = dir.File("My Files\\iGrid Control.ocx");
     kittest::CopyFixture("comserver.dll", control);
