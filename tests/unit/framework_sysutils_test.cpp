@@ -88,6 +88,16 @@ TEST(DateTimeToMs, ReadingsGiveTheirWholeMilliseconds) {
 // of mantissa where a double keeps 53) is still the same millisecond: two seconds that end
 // a fraction of a microsecond short of the double sum of start and two seconds are two
 // seconds, and a millisecond less is seen as one.
+// Milliseconds from the day-count's day zero (30 December 1899), counted by the system.
+static long long MsSinceDayZero(const SYSTEMTIME& time) {
+    const SYSTEMTIME zero = Time(1899, 12, 30, 0, 0, 0);
+    FILETIME dayZero, moment;
+    SystemTimeToFileTime(&zero, &dayZero);
+    SystemTimeToFileTime(&time, &moment);
+    auto ticks = [](const FILETIME& t) { return (static_cast<long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return (ticks(moment) - ticks(dayZero)) / 10000;
+}
+
 TEST(DateTimeToMs, AHairAboveOrBelowAReadingIsThatReading) {
     const double kMsPerDay = 86400000.0;
     for (WORD year : {1999, 2026, 2099}) {
@@ -95,7 +105,7 @@ TEST(DateTimeToMs, AHairAboveOrBelowAReadingIsThatReading) {
         const TDateTime end = SystemTimeToDateTime(Time(year, 12, 16, 15, 4, 7, 789));
         const TDateTime sum = start + 2000 / kMsPerDay;
         const TDateTime shortOfSum = std::nextafter(sum, 0.0);
-        EXPECT_FALSE(shortOfSum >= sum) << year;
+        EXPECT_EQ(DateTimeToMs(shortOfSum), MsSinceDayZero(Time(year, 12, 16, 15, 4, 7, 789))) << year;
         EXPECT_EQ(DateTimeToMs(shortOfSum) - DateTimeToMs(start), 2000) << year;
         EXPECT_EQ(DateTimeToMs(std::nextafter(start, 0.0)), DateTimeToMs(start)) << year;
         for (int ulps : {-16, -1, 1, 16}) {
