@@ -29,12 +29,15 @@ bool IsSafeDeleteMask(const std::string& mask);
 // Copies source to destination for the file commands "copy" (KeepExisting: a file that is
 // there stays, AlreadyThere) and "overwrite" (Replace: the file there is replaced whole, and
 // keeps its attributes; a file that another program holds open with reading and writing
-// shared is written over). A failure leaves no cut-off file and no temporary one, removes no
-// file that was there and leaves a replaced one as it was; the thread's last error is then
-// that of the call that failed.
+// shared is written over; a read-only file is not, and fails with ERROR_ACCESS_DENIED). A
+// failure leaves no cut-off file and no temporary one, deletes no file that the routine did
+// not make and leaves a replaced one as it was; the thread's last error is then that of the
+// call that failed.
 enum class PlaceMode { KeepExisting, Replace };
 enum class PlaceResult { Placed, AlreadyThere, Failed };
 PlaceResult PlaceFile(const std::string& source, const std::string& destination, PlaceMode mode);
+// Places bytes held in memory as PlaceFile places a file's copy.
+PlaceResult PlaceFileBytes(const std::string& bytes, const std::string& destination, PlaceMode mode);
 void DeleteFilesByMask(const std::string& mask, bool toRecycleBin, bool includeFolders,
                        std::string& errorText);
 

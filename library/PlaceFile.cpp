@@ -1,6 +1,9 @@
-// Placing one file, for the "copy" and "overwrite" commands of both programs: a failure leaves
-// neither a cut-off file (Wine's CopyFile leaves the part it wrote) nor a lost one.
+// Placing one file, for the "copy" and "overwrite" commands of both programs and the setup's
+// own copies: a failure leaves neither a cut-off file (Wine's CopyFile leaves the part it
+// wrote) nor a lost one. Whatever is written goes into a file that this routine made itself,
+// or over a file that another program holds open; only a file that it made is ever deleted.
 #include "MyLib.h"
+#include "Win32Handles.h"
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +22,7 @@ struct PathState {
     bool IsKnown() const { return attributes != INVALID_FILE_ATTRIBUTES; }
     bool IsFolder() const { return IsKnown() && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     bool IsFile() const { return IsKnown() && !IsFolder(); }
+    bool IsReadOnly() const { return IsKnown() && (attributes & FILE_ATTRIBUTE_READONLY) != 0; }
 };
 
 PathState ReadPathState(const std::string& path) {
@@ -43,7 +47,39 @@ DWORD KeptAttributes(DWORD attributes) {
     return kept ? kept : FILE_ATTRIBUTE_NORMAL;
 }
 
-// Deletes a file that this routine wrote (its copy may carry a read-only attribute from the
+// What is placed: the copy of a file, or bytes held in memory.
+struct Content {
+    const std::string* sourceFile;   // null: the bytes
+    const std::string* bytes;
+};
+
+bool WriteBytesOver(const std::string& bytes, const std::string& path) {
+    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return false;
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return false;
+    if (written == bytes.size()) return true;
+    SetLastError(ERROR_DISK_FULL);
+    return false;
+}
+
+// Writes the content over a file that is there: one that this routine made, or one that
+// another program holds open with reading and writing shared.
+bool WriteOver(const Content& content, const std::string& path) {
+    if (content.sourceFile) return CopyFileA(content.sourceFile->c_str(), path.c_str(), FALSE) != FALSE;
+    return WriteBytesOver(*content.bytes, path);
+}
+
+// Makes a new, empty file at the path, so that what is written there next is this routine's
+// own; fails where anything is at the path already.
+bool MakeOwnFile(const std::string& path) {
+    ScopedHandle file(
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.IsValid();
+}
+
+// Deletes a file that this routine made (a copy may carry a read-only attribute from the
 // source) and leaves the failure being reported as the thread's last error.
 void RemoveOwnFile(const std::string& path, DWORD error) {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -51,18 +87,18 @@ void RemoveOwnFile(const std::string& path, DWORD error) {
     SetLastError(error);
 }
 
-// A copy that refuses to replace a file. What a failed copy leaves at a path that was free is
-// the part it wrote, and goes; a file that was there stays, and so does one that another
-// program put there meanwhile, found by the copy's refusal.
-PlaceResult CopyKeepingExisting(const std::string& source, const std::string& destination, const PathState& before) {
+// Writes the content as a new file, refusing to replace one. A file that is there stays,
+// also one that another program put there meanwhile; what a failed write leaves goes.
+PlaceResult WriteNew(const Content& content, const std::string& destination, const PathState& before) {
     if (before.IsFile()) return PlaceResult::AlreadyThere;
-    if (CopyFileA(source.c_str(), destination.c_str(), TRUE)) return PlaceResult::Placed;
-    const DWORD error = GetLastError();
-    if (IsExistsError(error) && ReadPathState(destination).IsFile()) return PlaceResult::AlreadyThere;
-    if (before.IsFree())
-        RemoveOwnFile(destination, error);
-    else
+    if (!MakeOwnFile(destination)) {
+        const DWORD error = GetLastError();
+        if (IsExistsError(error) && ReadPathState(destination).IsFile()) return PlaceResult::AlreadyThere;
         SetLastError(error);
+        return PlaceResult::Failed;
+    }
+    if (WriteOver(content, destination)) return PlaceResult::Placed;
+    RemoveOwnFile(destination, GetLastError());
     return PlaceResult::Failed;
 }
 
@@ -76,10 +112,11 @@ std::string TemporaryName(unsigned number, size_t room) {
     return std::string(digits + 4 - std::min<size_t>(room, 4));
 }
 
-// Copies the source to a file of a new name in the destination's folder, whose path is no
-// longer than the longest a copy can write there: GetTempFileName needs 14 characters of
-// room after the folder and writes past its buffer under Wine where they are missing.
-bool CopyToTemporary(const std::string& source, const std::string& destination, std::string& temporary) {
+// Makes a file of a new name in the destination's folder, at a name where nothing is, whose
+// path is no longer than the longest a copy can write there: GetTempFileName needs 14
+// characters of room after the folder and writes past its buffer under Wine where they are
+// missing.
+bool MakeTemporaryFile(const std::string& destination, std::string& temporary) {
     const std::string folder = ExtractFilePath(destination);
     const size_t longestPath = std::max<size_t>(MAX_PATH - 1, destination.size());
     const size_t room = folder.size() < longestPath ? longestPath - folder.size() : 1;
@@ -87,59 +124,63 @@ bool CopyToTemporary(const std::string& source, const std::string& destination, 
     const unsigned first = GetTickCount();
     for (unsigned i = 0; i < names; ++i) {
         temporary = folder + TemporaryName(first + i, room);
-        if (CopyFileA(source.c_str(), temporary.c_str(), TRUE)) return true;
+        if (MakeOwnFile(temporary)) return true;
         const DWORD error = GetLastError();
-        if (IsExistsError(error)) continue;
-        RemoveOwnFile(temporary, error);
+        if (IsExistsError(error) || ReadPathState(temporary).IsKnown()) continue;
+        SetLastError(error);
         return false;
     }
     SetLastError(ERROR_FILE_EXISTS);
     return false;
 }
 
-// The new file is copied whole beside the old one and then takes its place, with the old
+// The new file is written whole beside the old one and then takes its place, with the old
 // file's attributes. A file that another program holds open with reading and writing shared
-// cannot be renamed over; once the temporary copy has shown that the new file fits, and has
-// gone to leave that room, it is written over in place.
-bool ReplaceExisting(const std::string& source, const std::string& destination, const PathState& before) {
+// cannot be renamed over; once the temporary file has shown that the new one fits, and has
+// gone to leave that room, it is written over in place. A read-only file stays: Windows
+// refuses the rename over it, Wine does not.
+bool ReplaceExisting(const Content& content, const std::string& destination, const PathState& before) {
     if (!before.IsKnown()) {
         SetLastError(before.error);
         return false;
     }
-    if (before.IsFolder()) {
+    if (before.IsFolder() || before.IsReadOnly()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
     const DWORD kept = KeptAttributes(before.attributes);
     std::string temporary;
-    if (!CopyToTemporary(source, destination, temporary)) return false;
-    if (!SetFileAttributesA(temporary.c_str(), kept)) {
+    if (!MakeTemporaryFile(destination, temporary)) return false;
+    if (!WriteOver(content, temporary) || !SetFileAttributesA(temporary.c_str(), kept)) {
         RemoveOwnFile(temporary, GetLastError());
         return false;
     }
     if (MoveFileExA(temporary.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
     const DWORD error = GetLastError();
     RemoveOwnFile(temporary, error);
-    // A read-only file refuses the rename as well; a plain copy would not write over it either.
-    if (!IsHeldOpenError(error) || (before.attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    if (!CopyFileA(source.c_str(), destination.c_str(), FALSE)) return false;
+    if (!IsHeldOpenError(error) || !WriteOver(content, destination)) return false;
     SetFileAttributesA(destination.c_str(), kept);
     return true;
+}
+
+PlaceResult Place(const Content& content, const std::string& destination, PlaceMode mode) {
+    PathState state = ReadPathState(destination);
+    if (mode == PlaceMode::KeepExisting) return WriteNew(content, destination, state);
+    if (state.IsFree()) {
+        const PlaceResult written = WriteNew(content, destination, state);
+        if (written != PlaceResult::AlreadyThere) return written;
+        // Another program put a file there meanwhile: it is replaced as any other.
+        state = ReadPathState(destination);
+    }
+    return ReplaceExisting(content, destination, state) ? PlaceResult::Placed : PlaceResult::Failed;
 }
 
 }  // namespace
 
 PlaceResult PlaceFile(const std::string& source, const std::string& destination, PlaceMode mode) {
-    const PathState before = ReadPathState(destination);
-    if (mode == PlaceMode::KeepExisting) return CopyKeepingExisting(source, destination, before);
-    bool replaced;
-    if (before.IsFree()) {
-        const PlaceResult copied = CopyKeepingExisting(source, destination, before);
-        if (copied != PlaceResult::AlreadyThere) return copied;
-        // Another program put a file there meanwhile: it is replaced as any other.
-        replaced = ReplaceExisting(source, destination, ReadPathState(destination));
-    } else {
-        replaced = ReplaceExisting(source, destination, before);
-    }
-    return replaced ? PlaceResult::Placed : PlaceResult::Failed;
+    return Place(Content{&source, nullptr}, destination, mode);
+}
+
+PlaceResult PlaceFileBytes(const std::string& bytes, const std::string& destination, PlaceMode mode) {
+    return Place(Content{nullptr, &bytes}, destination, mode);
 }

@@ -357,32 +357,36 @@ struct OverwriteTarget {
     DWORD attributes;
     DWORD sharing;   // of the program that holds it open; kNotHeld: nobody does
     bool overwritten;
+    DWORD error;     // why an overwrite fails, where it does
 };
 
 // Hidden and system files, and files held as an editor or a scanner holds them (reading and
 // writing shared, deleting not) or as a running program holds its own file (reading only).
+// A read-only file is written over by no overwrite, held open or not.
 const OverwriteTarget kOverwriteTargets[] = {
-    {"hidden.txt", FILE_ATTRIBUTE_HIDDEN, kNotHeld, true},
-    {"system.txt", FILE_ATTRIBUTE_SYSTEM, kNotHeld, true},
-    {"hidden-system.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, kNotHeld, true},
-    {"held.txt", FILE_ATTRIBUTE_ARCHIVE, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
-    {"held-hidden.txt", FILE_ATTRIBUTE_HIDDEN, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
-    {"held-for-reading.txt", FILE_ATTRIBUTE_ARCHIVE, FILE_SHARE_READ, false},
+    {"hidden.txt", FILE_ATTRIBUTE_HIDDEN, kNotHeld, true, 0},
+    {"system.txt", FILE_ATTRIBUTE_SYSTEM, kNotHeld, true, 0},
+    {"hidden-system.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, kNotHeld, true, 0},
+    {"held.txt", FILE_ATTRIBUTE_ARCHIVE, FILE_SHARE_READ | FILE_SHARE_WRITE, true, 0},
+    {"held-hidden.txt", FILE_ATTRIBUTE_HIDDEN, FILE_SHARE_READ | FILE_SHARE_WRITE, true, 0},
+    {"held-for-reading.txt", FILE_ATTRIBUTE_ARCHIVE, FILE_SHARE_READ, false, ERROR_SHARING_VIOLATION},
+    {"read-only.txt", FILE_ATTRIBUTE_READONLY, kNotHeld, false, ERROR_ACCESS_DENIED},
+    {"held-read-only.txt", FILE_ATTRIBUTE_READONLY, FILE_SHARE_READ | FILE_SHARE_WRITE, false, ERROR_ACCESS_DENIED},
 };
 
 // Longer than what replaces it, so that a file written over in place must also be cut.
 const char kInstalledBytes[] = "the installed file, longer than the new one";
 
 // Puts an installed file at the path with the target's attributes and holds it open as the
-// target says, until the object goes.
+// target says, until the object goes: for reading and writing, a read-only file for reading.
 class PlacedTarget {
 public:
     PlacedTarget(const std::string& path, const OverwriteTarget& target) {
         WriteFileBytes(path, kInstalledBytes);
         SetFileAttributesA(path.c_str(), target.attributes);
+        const DWORD access = GENERIC_READ | (target.attributes & FILE_ATTRIBUTE_READONLY ? 0 : GENERIC_WRITE);
         if (target.sharing != kNotHeld)
-            held_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, target.sharing, nullptr, OPEN_EXISTING, 0,
-                                nullptr);
+            held_ = CreateFileA(path.c_str(), access, target.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
     }
     ~PlacedTarget() {
         if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);

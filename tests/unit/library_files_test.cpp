@@ -404,7 +404,8 @@ TEST(PlaceFile, AnUnreadableSourceLeavesTheFileThere) {
 }
 
 // An overwrite keeps the replaced file's attributes and writes over a file that another
-// program holds open with reading and writing shared; one held for reading only stays.
+// program holds open with reading and writing shared; one held for reading only stays, and
+// so does a read-only one, held open or not.
 TEST(PlaceFile, AnOverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
     PlaceFolders folders;
     std::vector<std::string> names;
@@ -423,7 +424,36 @@ TEST(PlaceFile, AnOverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
         }
         EXPECT_EQ(result, target.overwritten ? PlaceResult::Placed : PlaceResult::Failed);
         if (!target.overwritten) {
-            EXPECT_EQ(error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+            EXPECT_EQ(error, target.error);
+        }
+        kittest::ExpectOverwriteOutcome(destination, target, "new");
+        names.push_back(target.name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FolderEntries(folders.target), names) << "a temporary file stayed";
+}
+
+// Bytes held in memory are placed as a file's copy is: at a free place, and over each file
+// an overwrite meets, with the same outcome.
+TEST(PlaceFileBytes, PlacedAsAFilesCopyIs) {
+    PlaceFolders folders;
+    std::vector<std::string> names = {"free.txt"};
+    EXPECT_EQ(PlaceFileBytes("new", folders.target + "\\free.txt", PlaceMode::Replace), PlaceResult::Placed);
+    EXPECT_EQ(ReadFileBytes(folders.target + "\\free.txt"), "new");
+    for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets) {
+        SCOPED_TRACE(target.name);
+        const std::string destination = folders.target + "\\" + target.name;
+        PlaceResult result;
+        DWORD error;
+        {
+            kittest::PlacedTarget placed(destination, target);
+            ASSERT_EQ(placed.Held(), target.sharing != kittest::kNotHeld);
+            result = PlaceFileBytes("new", destination, PlaceMode::Replace);
+            error = GetLastError();
+        }
+        EXPECT_EQ(result, target.overwritten ? PlaceResult::Placed : PlaceResult::Failed);
+        if (!target.overwritten) {
+            EXPECT_EQ(error, target.error);
         }
         kittest::ExpectOverwriteOutcome(destination, target, "new");
         names.push_back(target.name);
@@ -552,5 +582,37 @@ TEST(PlaceFile, TemporaryNamesTakeNoFileThatIsThere) {
             }
         }
         EXPECT_EQ(FolderEntries(folder), names) << "a temporary file stayed";
+    }
+}
+
+// An overwrite that cannot read its source deletes no file that it did not write: where the
+// folder leaves room for a temporary name of one character only and the files "0" to "f"
+// are there, the overwrite fails and every one of them stays as it was, whether one of the
+// names is free for the temporary copy or none is.
+TEST(PlaceFile, AFailedOverwriteDeletesNoFileItDidNotWrite) {
+    for (bool oneNameFree : {false, true}) {
+        SCOPED_TRACE(oneNameFree ? "one name free" : "every name taken");
+        PlaceFolders folders;
+        const std::string source = folders.source + "\\a";
+        WriteFileBytes(source, "new");
+        const std::string folder = MakeFolderOfLength(folders.target, 257);
+        std::vector<std::string> names;
+        for (char digit : std::string("0123456789abcdef")) {
+            const std::string name(1, digit);
+            if (oneNameFree && name == "7") continue;
+            WriteFileBytes(folder + "\\" + name, "there before: " + name);
+            names.push_back(name);
+        }
+        HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+        const PlaceResult result = PlaceFile(source, folder + "\\a", PlaceMode::Replace);
+        CloseHandle(held);
+
+        EXPECT_EQ(result, PlaceResult::Failed);
+        for (const std::string& name : names) {
+            EXPECT_EQ(ReadFileBytes(folder + "\\" + name), "there before: " + name) << name;
+        }
+        EXPECT_EQ(FolderEntries(folder), names) << "a file was deleted or a temporary one stayed";
     }
 }

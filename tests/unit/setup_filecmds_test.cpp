@@ -487,7 +487,7 @@ TEST_F(FileCommandsTest, OverwriteOntoAFullDiskKeepsTheInstalledFile) {
 
 // An overwrite keeps the attributes of the file it replaces, and writes over a file that
 // another program holds open with reading and writing shared; one held for reading only
-// stays as it was. No temporary file stays behind.
+// stays as it was, and so does a read-only one. No temporary file stays behind.
 TEST_F(FileCommandsTest, OverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
     const std::string folder = folders.Fill("{A}\\Installed");
     ForceDirectories(folder);

@@ -297,13 +297,15 @@ TEST_F(RemovalTest, ACopyOntoAFullDiskLeavesNoFileThere) {
 
 // An overwrite keeps the attributes of the file it replaces, and writes over a file that
 // another program holds open with reading and writing shared; one held for reading only
-// stays as it was, and the system's reason follows the failure. No temporary file stays.
+// stays as it was, and so does a read-only one; the system's reason follows each failure,
+// and each counts. No temporary file stays.
 TEST_F(RemovalTest, AnOverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
     const std::string folder = A("Installed");
     CreateDirectoryA(folder.c_str(), nullptr);
     std::vector<std::string> expected = {"Removing Files (" + std::to_string(std::size(kittest::kOverwriteTargets)) +
                                          ")..."};
     std::vector<std::string> names;
+    int failures = 0;
     std::vector<std::unique_ptr<kittest::PlacedTarget>> targets;
     for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets) {
         const std::string name = target.name;
@@ -315,7 +317,8 @@ TEST_F(RemovalTest, AnOverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
             expected.push_back("  File overwritten: " + name + " over " + folder + "\\" + name);
         } else {
             expected.push_back("  Unable to overwrite file: " + name + " over " + folder + "\\" + name);
-            expected.push_back("  -> " + SystemErrorText(ERROR_SHARING_VIOLATION));
+            expected.push_back("  -> " + SystemErrorText(target.error));
+            ++failures;
         }
         names.push_back(name);
     }
@@ -325,7 +328,7 @@ TEST_F(RemovalTest, AnOverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
     targets.clear();
 
     EXPECT_EQ(expected, Log());
-    EXPECT_EQ(1, dlg->RemovalFailures);
+    EXPECT_EQ(failures, dlg->RemovalFailures);
     for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets)
         kittest::ExpectOverwriteOutcome(folder + "\\" + target.name, target, "new");
     std::sort(names.begin(), names.end());
