@@ -81,18 +81,14 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }
 
 // The configuration file is normally gone by now (deleted after reading), so the bytes kept at
-// reading time are written; without them the file itself is copied. On failure the thread's
+// reading time are placed; without them the file itself is copied. On failure the thread's
 // last error is the failed call's.
 bool CopyConfiguration(const std::string& configFile, const std::string& keptBytes, bool fileWasEmpty,
                        const std::string& target) {
-    if (keptBytes.empty() && !fileWasEmpty) return CopyFileA(configFile.c_str(), target.c_str(), FALSE) != FALSE;
-    try {
-        SaveFileBytes(target, keptBytes);
-        return true;
-    } catch (const EInOutError& e) {
-        SetLastError(e.ErrorCode());
-        return false;
-    }
+    const PlaceResult placed = keptBytes.empty() && !fileWasEmpty
+                                   ? PlaceFile(configFile, target, PlaceMode::Replace)
+                                   : PlaceFileBytes(keptBytes, target, PlaceMode::Replace);
+    return placed == PlaceResult::Placed;
 }
 
 }  // namespace
@@ -313,7 +309,7 @@ void TMainSetupDlg::InstallFiles() {
         const std::string target = InstallDir + "\\" + "Uninstall.exe";
         if (!plainName)
             NotCopied("Uninstall.exe");
-        else if (CopyFileA(source.c_str(), target.c_str(), FALSE))
+        else if (PlaceFile(source, target, PlaceMode::Replace) == PlaceResult::Placed)
             WriteLog("  Uninstall.exe Copied (not in [FilesInst]): " + source + " to " + target);
         else
             CopyFailed("Unable to copy Uninstall.exe to " + target);

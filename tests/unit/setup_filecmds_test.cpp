@@ -753,6 +753,44 @@ TEST_F(InstallFilesTest, MissingInstallFolderIsAFailure) {
     }
 }
 
+// Where the new files do not fit, the earlier configuration and uninstaller stay byte for
+// byte and nothing is left beside them: a configuration cut off at its [Install] section
+// would send the installed uninstaller to another installation's places.
+TEST_F(InstallFilesTest, FallBackCopiesThatDoNotFitLeaveTheEarlierFiles) {
+    SmallFileSystem small(64);
+    if (!small.Mounted())
+        GTEST_SKIP() << "cannot mount a 64 KiB tmpfs at " << small.UnixPath()
+                     << " (needs root and mount rights): the full-disk fall-back copies are not tested here";
+    const std::string install = small.WindowsPath();
+    const std::string earlierConfiguration = "[Install]\r\nFolderName=Veridane\r\n";
+    const std::string earlierUninstaller = "the earlier uninstaller";
+    WriteFileBytes(install + "\\VeridanSetup.ini", earlierConfiguration);
+    WriteFileBytes(install + "\\Uninstall.exe", earlierUninstaller);
+    Put("{U}\\Uninstall.exe", std::string(300 * 1024, 'u'));
+    for (bool keptBytes : {true, false}) {
+        SCOPED_TRACE(keptBytes ? "bytes kept" : "the configuration file itself");
+        const std::string configuration = "[Install]\r\nFolderName=Veridane\r\n;" + std::string(100 * 1024, 'c');
+        dlg.ConfigFileBytes = keptBytes ? configuration : std::string();
+        if (!keptBytes) Put(dlg.ConfigFile, configuration);
+        dlg.InstallDir = install;
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.InstallFiles();
+
+        std::vector<std::string> expected = Expected({}, {});
+        for (const char* file : {"VeridanSetup.ini", "Uninstall.exe"}) {
+            for (const std::string& line : FallBackFailure(file, install + "\\" + file, ERROR_DISK_FULL))
+                expected.push_back(line);
+        }
+        EXPECT_EQ(LogTexts(dlg.LogFile), expected);
+        EXPECT_TRUE(dlg.FileCommandsFlag);
+        const std::string configurationThere = ReadFileBytes(install + "\\VeridanSetup.ini");
+        const std::string uninstallerThere = ReadFileBytes(install + "\\Uninstall.exe");
+        EXPECT_TRUE(configurationThere == earlierConfiguration) << configurationThere.size() << " bytes there";
+        EXPECT_TRUE(uninstallerThere == earlierUninstaller) << uninstallerThere.size() << " bytes there";
+        EXPECT_EQ(FolderEntries(install), (std::vector<std::string>{"Uninstall.exe", "VeridanSetup.ini"}));
+    }
+}
+
 // A FolderName that is no folder of its own makes the install folder another place (AppData
 // itself, a folder above it, a device): the setup puts none of its own files there, and the
 // run is to end with the closing notice, whatever silent mode says. The packager's own
