@@ -10,8 +10,16 @@
 #   . scripts/no-aslr.sh NAME "$@"     (NAME starts the warning where it cannot be turned off)
 no_aslr_flag=$((0x0040000))
 if ! (( 0x$(cat /proc/self/personality) & no_aslr_flag )); then
-  if setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
+  # Once only: where the kernel leaves the flag off, the restarted script warns and goes on.
+  # SHELLOPTS in the environment gives it the caller's options from its first line.
+  if [ -z "${KIT_NO_ASLR_RESTARTED:-}" ] && setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
+    export KIT_NO_ASLR_RESTARTED=1 SHELLOPTS
     exec setarch "$(uname -m)" --addr-no-randomize bash "$0" "${@:2}"
   fi
   echo "$1: address space randomization cannot be turned off here; a Wine process may fail to start now and then" >&2
+fi
+# Neither goes on to the programs the script starts.
+if [ -n "${KIT_NO_ASLR_RESTARTED:-}" ]; then
+  unset KIT_NO_ASLR_RESTARTED
+  export -n SHELLOPTS
 fi

@@ -14,6 +14,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/no-aslr.sh" test.sh "$@"
+. "$root/scripts/sweep-mounts.sh"
 build_root=${BUILD_ROOT:-$root/build}
 summary=()
 failed=0
@@ -38,16 +39,20 @@ fi
 
 # run_ctest LOG RESULTS BUILD PREFIX ARCH LOADER [ctest arguments]: one Wine prefix and Xvfb
 # for one ctest run, its output shown and kept in LOG. Each test exe leaves its GoogleTest
-# report in the folder RESULTS, emptied first. A run that finds no test fails.
+# report in the folder RESULTS, emptied first. A run that finds no test fails. The small file
+# systems that its tests left mounted are removed after it; those mounted before it stay.
 run_ctest() (
   log=$1 results=$2 build=$3
   . "$root/scripts/wine-env.sh" "$4" "$5" "$6"
   trap wine_env_stop EXIT
   rm -rf "$results" && mkdir -p "$results"
   export GTEST_OUTPUT="xml:Z:${results//\//\\}\\"
+  small_fs=$(mounts_from kit-small-fs)
   wine_env_start
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$(nproc)" "${@:7}" 2>&1 | tee "$log"
-  exit "${PIPESTATUS[0]}"
+  status=${PIPESTATUS[0]}
+  sweep_mounts kit-small-fs "$small_fs"
+  exit "$status"
 )
 
 # A run's outcome from its ctest log and the GoogleTest reports in its results folder: "no
