@@ -40,18 +40,19 @@ fi
 # run_ctest LOG RESULTS BUILD PREFIX ARCH LOADER [ctest arguments]: one Wine prefix and Xvfb
 # for one ctest run, its output shown and kept in LOG. Each test exe leaves its GoogleTest
 # report in the folder RESULTS, emptied first. A run that finds no test fails. The small file
-# systems that its tests left mounted are removed after it; those mounted before it stay.
+# systems that its tests left mounted, under the source name of this run, are removed after it.
 run_ctest() (
   log=$1 results=$2 build=$3
   . "$root/scripts/wine-env.sh" "$4" "$5" "$6"
   trap wine_env_stop EXIT
   rm -rf "$results" && mkdir -p "$results"
   export GTEST_OUTPUT="xml:Z:${results//\//\\}\\"
-  small_fs=$(mounts_from kit-small-fs)
+  export KIT_SMALL_FS_SOURCE=kit-small-fs-$$
+  small_fs=$(mounts_from "$KIT_SMALL_FS_SOURCE")
   wine_env_start
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$(nproc)" "${@:7}" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
-  sweep_mounts kit-small-fs "$small_fs"
+  sweep_mounts "$KIT_SMALL_FS_SOURCE" "$small_fs"
   exit "$status"
 )
 

@@ -15,6 +15,14 @@ std::string WindowsPathOf(const std::string& unixPath) {
     return path;
 }
 
+// The mount's source name: the one that scripts/test.sh gives its run, so that after the run
+// it removes the mounts of its own tests only, whatever other runs have mounted meanwhile.
+std::string MountSource() {
+    char source[128];
+    DWORD length = GetEnvironmentVariableA("KIT_SMALL_FS_SOURCE", source, sizeof(source));
+    return length > 0 && length < sizeof(source) ? std::string(source, length) : std::string("kit-small-fs");
+}
+
 }  // namespace
 
 SmallFileSystem::SmallFileSystem(int kib) {
@@ -27,7 +35,7 @@ SmallFileSystem::SmallFileSystem(int kib) {
     }
     if (windowsPath_.empty()) return;
     mayBeMounted_ = true;
-    ShellResult mount = RunShell("mount -t tmpfs -o size=" + std::to_string(kib) + "k kit-small-fs " + unixPath_);
+    ShellResult mount = RunShell("mount -t tmpfs -o size=" + std::to_string(kib) + "k " + MountSource() + " " + unixPath_);
     if (mount.status > 0) mayBeMounted_ = false;
     if (mount.status != 0) {
         std::fprintf(stderr, "kit-small-fs: cannot mount %s (status %d): %s\n", unixPath_.c_str(), mount.status,
