@@ -37,6 +37,10 @@ enum class PlaceResult { Placed, AlreadyThere, Failed };
 PlaceResult PlaceFile(const std::string& source, const std::string& destination, PlaceMode mode);
 void DeleteFilesByMask(const std::string& mask, bool toRecycleBin, bool includeFolders,
                        std::string& errorText);
+// True when the two paths name the same file or folder: their texts made full, with long
+// names where the file exists, compared without quotes and surrounding blanks, ASCII case
+// and a trailing "\" aside. An empty path names nothing.
+bool SameFileOrFolder(const std::string& a, const std::string& b);
 
 // ---- Texts and string lists ----------------------------------------------------------
 std::string StripLeadingChar(const std::string& text, char c);

@@ -53,27 +53,12 @@ std::string EntryValue(const std::string& entry) {
     return equals == std::string::npos ? value : value.substr(equals + 1);
 }
 
-std::string WithoutQuotes(const std::string& path) { return Trim(ReplaceAll(path, "\"", "")); }
-
-// A program path as it can be compared with another: without quotes, made full, with long
-// names where the file exists.
-std::string ComparablePath(const std::string& path) {
-    const std::string bare = WithoutQuotes(path);
-    char full[MAX_PATH * 4] = {};
-    DWORD length = GetFullPathNameA(bare.c_str(), sizeof(full), full, nullptr);
-    if (length == 0 || length >= sizeof(full)) return bare;
-    char longPath[MAX_PATH * 4] = {};
-    DWORD longLength = GetLongPathNameA(full, longPath, sizeof(longPath));
-    if (longLength == 0 || longLength >= sizeof(longPath)) return std::string(full, length);
-    return std::string(longPath, longLength);
-}
-
 // True when the path names a program other than this uninstaller. An installation of the
 // same FolderName whose uninstaller lies elsewhere has the same Start-menu folder and entry;
 // they belong to the uninstaller that they start.
 bool NamesAnotherProgram(const std::string& path) {
-    if (WithoutQuotes(path).empty()) return false;
-    return !SameText(ComparablePath(path), ComparablePath(App().ExeName()));
+    if (Trim(ReplaceAll(path, "\"", "")).empty()) return false;
+    return !SameFileOrFolder(path, App().ExeName());
 }
 
 // The program that the entry starts; empty when the key or the value is missing.
