@@ -75,6 +75,13 @@ bool Registry::ValueExists(const std::string& name) const {
     return RegQueryValueExA(current_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+DWORD Registry::ValueType(const std::string& name) const {
+    DWORD type = REG_NONE;
+    if (!current_ || RegQueryValueExA(current_, name.c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+        return REG_NONE;
+    return type;
+}
+
 std::string Registry::ReadString(const std::string& name) const {
     if (!current_) return std::string();
     DWORD type = 0;

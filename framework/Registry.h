@@ -20,6 +20,9 @@ public:
     bool OpenKey(const std::string& key, bool create);
     void CloseKey();
     bool ValueExists(const std::string& name) const;
+    // The type of the value as stored (REG_SZ, REG_EXPAND_SZ, REG_DWORD, ...); REG_NONE when
+    // the value or the open key is missing.
+    DWORD ValueType(const std::string& name) const;
     // A missing value reads as the empty text; a value that is not a string raises
     // ERegistryException "Invalid data type for '<name>'".
     std::string ReadString(const std::string& name) const;

@@ -40,6 +40,12 @@ PlaceResult PlaceFile(const std::string& source, const std::string& destination,
 PlaceResult PlaceFileBytes(const std::string& bytes, const std::string& destination, PlaceMode mode);
 void DeleteFilesByMask(const std::string& mask, bool toRecycleBin, bool includeFolders,
                        std::string& errorText);
+// True when the two paths name the same file or folder, quotes and surrounding blanks
+// ignored. Where both can be opened, by the volume serial number and the file index of what
+// they open, so another drive letter, a short name or a hard link leads to the same file;
+// else by their texts made full, with long names where the file exists, ASCII case and a
+// trailing "\" aside. An empty path names nothing.
+bool SameFileOrFolder(const std::string& a, const std::string& b);
 
 // ---- Texts and string lists ----------------------------------------------------------
 std::string StripLeadingChar(const std::string& text, char c);

@@ -75,11 +75,6 @@ bool IsCopyOrOverwrite(const ParsedCommand& command) {
     return command.word == "copy" || command.word == "overwrite";
 }
 
-// Two folder paths name the same folder, ASCII case and one trailing backslash aside.
-bool SameFolder(const std::string& a, const std::string& b) {
-    return SameText(ExcludeTrailingPathDelimiter(a), ExcludeTrailingPathDelimiter(b));
-}
-
 // The configuration file is normally gone by now (deleted after reading), so the bytes kept at
 // reading time are placed; without them the file itself is copied. On failure the thread's
 // last error is the failed call's.
@@ -263,14 +258,15 @@ void TMainSetupDlg::InstallFiles() {
     StringList noEntries;
     StringList& entries = FilesInst ? *FilesInst : noEntries;
 
-    // Whether a "copy" or "overwrite" line puts the file itself into the install folder. A
-    // copy elsewhere or into a subfolder, or a line that merely mentions the name (such as
-    // the deletion of an old copy), leaves the install folder without it.
+    // Whether a "copy" or "overwrite" line puts the file itself into the install folder, by
+    // whatever path it names the folder. A copy elsewhere or into a subfolder, or a line that
+    // merely mentions the name (such as the deletion of an old copy), leaves the install
+    // folder without it. Asked after the commands ran, so that their folders exist.
     auto IsInFilesInst = [this, &entries](const std::string& fileName) {
         for (int i = 0; i < entries.Count(); ++i) {
             const ParsedCommand command = ParseCommand(entries.Strings(i));
             if (IsCopyOrOverwrite(command) && SameText(command.firstArgument, fileName) &&
-                SameFolder(ExpandPathVars(command.secondArgument), InstallDir))
+                SameFileOrFolder(ExpandPathVars(command.secondArgument), InstallDir))
                 return true;
         }
         return false;

@@ -53,33 +53,58 @@ std::string EntryValue(const std::string& entry) {
     return equals == std::string::npos ? value : value.substr(equals + 1);
 }
 
-std::string WithoutQuotes(const std::string& path) { return Trim(ReplaceAll(path, "\"", "")); }
-
-// A program path as it can be compared with another: without quotes, made full, with long
-// names where the file exists.
-std::string ComparablePath(const std::string& path) {
-    const std::string bare = WithoutQuotes(path);
-    char full[MAX_PATH * 4] = {};
-    DWORD length = GetFullPathNameA(bare.c_str(), sizeof(full), full, nullptr);
-    if (length == 0 || length >= sizeof(full)) return bare;
-    char longPath[MAX_PATH * 4] = {};
-    DWORD longLength = GetLongPathNameA(full, longPath, sizeof(longPath));
-    if (longLength == 0 || longLength >= sizeof(longPath)) return std::string(full, length);
-    return std::string(longPath, longLength);
-}
-
 // True when the path names a program other than this uninstaller. An installation of the
 // same FolderName whose uninstaller lies elsewhere has the same Start-menu folder and entry;
 // they belong to the uninstaller that they start.
 bool NamesAnotherProgram(const std::string& path) {
-    if (WithoutQuotes(path).empty()) return false;
-    return !SameText(ComparablePath(path), ComparablePath(App().ExeName()));
+    if (Trim(path).empty()) return false;
+    return !SameFileOrFolder(path, App().ExeName());
 }
 
-// The program that the entry starts; empty when the key or the value is missing.
-std::string UninstallStringOf(const std::string& key) {
+// The text with the environment variables in it replaced by their values, as the system
+// does for a REG_EXPAND_SZ value; the text as it is where that fails.
+std::string ExpandEnvironment(const std::string& text) {
+    DWORD size = ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
+    if (size == 0) return text;
+    std::string expanded(size, '\0');
+    DWORD written = ExpandEnvironmentStringsA(text.c_str(), &expanded[0], size);
+    if (written == 0 || written > size) return text;
+    return expanded.c_str();
+}
+
+// The program that an uninstall command starts: its first quoted token; without quotes, the
+// text up to the first ".exe" (any case) that ends the command or is followed by a blank, so
+// that a path with blanks is taken whole; else the whole command.
+std::string ProgramOf(const std::string& command) {
+    const std::string text = Trim(command);
+    if (!text.empty() && text[0] == '"') {
+        size_t closing = text.find('"', 1);
+        return text.substr(1, closing == std::string::npos ? std::string::npos : closing - 1);
+    }
+    const std::string lower = LowerCase(text);
+    for (size_t found = lower.find(".exe"); found != std::string::npos; found = lower.find(".exe", found + 1)) {
+        size_t end = found + 4;
+        if (end == text.size() || text[end] == ' ') return text.substr(0, end);
+    }
+    return text;
+}
+
+// The entry's UninstallString as stored, and the program that it starts.
+struct UninstallCommand {
+    std::string stored;
+    std::string program;
+};
+
+// Both empty when the key or the value is missing. A REG_EXPAND_SZ value is expanded before
+// its program is taken.
+UninstallCommand UninstallCommandOf(const std::string& key) {
+    UninstallCommand command;
     Registry entry(HKEY_LOCAL_MACHINE, KEY_READ);
-    return entry.OpenKey(key, false) ? entry.ReadString("UninstallString") : std::string();
+    if (!entry.OpenKey(key, false)) return command;
+    command.stored = entry.ReadString("UninstallString");
+    const bool expandable = entry.ValueType("UninstallString") == REG_EXPAND_SZ;
+    command.program = ProgramOf(expandable ? ExpandEnvironment(command.stored) : command.stored);
+    return command;
 }
 
 }  // namespace
@@ -244,10 +269,10 @@ void TUnInstMainDlg::RemoveFromAddRemovePrograms() {
             return;
         }
         WriteLog("Remove App. from Add Remove Programs: " + key);
-        const std::string uninstallString = UninstallStringOf(key);
-        if (NamesAnotherProgram(uninstallString)) {
+        const UninstallCommand uninstallCommand = UninstallCommandOf(key);
+        if (NamesAnotherProgram(uninstallCommand.program)) {
             ++RemovalFailures;
-            WriteLog("  " + key + " belongs to another uninstaller: " + uninstallString);
+            WriteLog("  " + key + " belongs to another uninstaller: " + uninstallCommand.stored);
             return;
         }
         registry.SetRootKey(HKEY_LOCAL_MACHINE);

@@ -3,17 +3,10 @@
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 const DWORD kShellTimeoutMs = 10000;
-
-std::string WindowsPathOf(const std::string& unixPath) {
-    std::string path = "Z:" + unixPath;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
 
 // The mount's source name: the one that scripts/test.sh gives its run, so that after the run
 // it removes the mounts of its own tests only, whatever other runs have mounted meanwhile.
@@ -29,13 +22,14 @@ SmallFileSystem::SmallFileSystem(int kib) {
     for (int n = 1; n < 100; ++n) {
         unixPath_ = "/tmp/kit-small-fs-" + std::to_string(GetCurrentProcessId()) + "-" +
                     std::to_string(GetTickCount()) + "-" + std::to_string(n);
-        windowsPath_ = WindowsPathOf(unixPath_);
+        windowsPath_ = WindowsPathOfUnix(unixPath_);
         if (CreateDirectoryA(windowsPath_.c_str(), nullptr)) break;
         windowsPath_.clear();
     }
     if (windowsPath_.empty()) return;
     mayBeMounted_ = true;
-    ShellResult mount = RunShell("mount -t tmpfs -o size=" + std::to_string(kib) + "k " + MountSource() + " " + unixPath_);
+    UnixShellResult mount =
+        RunShell("mount -t tmpfs -o size=" + std::to_string(kib) + "k " + MountSource() + " " + unixPath_);
     if (mount.status > 0) mayBeMounted_ = false;
     if (mount.status != 0) {
         std::fprintf(stderr, "kit-small-fs: cannot mount %s (status %d): %s\n", unixPath_.c_str(), mount.status,
@@ -60,7 +54,7 @@ SmallFileSystem::~SmallFileSystem() {
 // True when the command ended well and Wine no longer sees the small file system; says on
 // stderr why not.
 bool SmallFileSystem::Unmount(const std::string& command) const {
-    ShellResult result = RunShell(command);
+    UnixShellResult result = RunShell(command);
     if (result.status != 0) {
         // Nothing mounted (any more) is no failure: "umount" says "not mounted" and ends with 32.
         if (!IsSmall()) return true;
@@ -71,40 +65,6 @@ bool SmallFileSystem::Unmount(const std::string& command) const {
     if (PollUntil([this] { return !IsSmall(); }, kShellTimeoutMs)) return true;
     std::fprintf(stderr, "kit-small-fs: after %s Wine still sees the small file system\n", command.c_str());
     return false;
-}
-
-// A Unix program started through Wine gives no process handle to wait on, so the shell writes
-// the command's exit status into a file beside the folder once it has ended (renamed into
-// place, so that it is never read half written), and that file is waited for.
-SmallFileSystem::ShellResult SmallFileSystem::RunShell(const std::string& command) const {
-    const std::string status = unixPath_ + ".status";
-    const std::string errors = unixPath_ + ".errors";
-    const std::string windowsStatus = WindowsPathOf(status);
-    const std::string windowsErrors = WindowsPathOf(errors);
-    DeleteFileA(windowsStatus.c_str());
-    std::string commandLine = "/bin/sh -c \"PATH=/usr/sbin:/usr/bin:/sbin:/bin; " + command + " 2>" + errors +
-                              "; echo $? >" + status + ".new; mv " + status + ".new " + status + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
-    ShellResult result;
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
-        result.errors = "cannot start /bin/sh, error " + std::to_string(GetLastError());
-        return result;
-    }
-    if (info.hThread) CloseHandle(info.hThread);
-    if (info.hProcess) CloseHandle(info.hProcess);
-    if (PollUntil([&] { return PathExists(windowsStatus); }, kShellTimeoutMs)) {
-        result.status = std::atoi(ReadFileBytes(windowsStatus).c_str());
-        result.errors = ReadFileBytes(windowsErrors);
-        while (!result.errors.empty() && (result.errors.back() == '\n' || result.errors.back() == '\r'))
-            result.errors.pop_back();
-    } else {
-        result.errors = "no status within " + std::to_string(kShellTimeoutMs / 1000) + " s";
-    }
-    DeleteFileA(windowsStatus.c_str());
-    DeleteFileA(windowsErrors.c_str());
-    return result;
 }
 
 bool SmallFileSystem::IsSmall() const {

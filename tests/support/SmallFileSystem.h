@@ -1,5 +1,6 @@
 #pragma once
 // A file system of a few KiB, for tests of what runs out of room.
+#include "UnixShell.h"
 #include <string>
 #include <vector>
 
@@ -19,13 +20,7 @@ public:
     const std::string& WindowsPath() const { return windowsPath_; }
 
 private:
-    // How a shell command ended: its exit status (-1 when it never reported one) and what it
-    // wrote on stderr.
-    struct ShellResult {
-        int status = -1;
-        std::string errors;
-    };
-    ShellResult RunShell(const std::string& command) const;
+    UnixShellResult RunShell(const std::string& command) const { return RunUnixShell(command, unixPath_); }
     bool Unmount(const std::string& command) const;
     bool IsSmall() const;
 

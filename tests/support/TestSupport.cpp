@@ -66,6 +66,12 @@ std::string MakeFolderOfLength(const std::string& parent, size_t length) {
     return folder;
 }
 
+std::string ShortPathOf(const std::string& path) {
+    char shortPath[MAX_PATH] = {};
+    DWORD length = GetShortPathNameA(path.c_str(), shortPath, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::string(shortPath, length) : std::string();
+}
+
 std::vector<std::string> SplitText(const std::string& text, const std::string& separator) {
     std::vector<std::string> pieces;
     size_t start = 0;

@@ -30,6 +30,8 @@ bool PathExists(const std::string& path);
 // Creates a folder below the parent whose path is exactly that many characters long (one
 // name of x's after the parent and a backslash), for paths near MAX_PATH; the path.
 std::string MakeFolderOfLength(const std::string& parent, size_t length);
+// The 8.3 form of an existing path (GetShortPathNameA); empty when there is none.
+std::string ShortPathOf(const std::string& path);
 
 // The pieces of the text between the separators given; none after a final separator.
 std::vector<std::string> SplitText(const std::string& text, const std::string& separator);

@@ -82,6 +82,27 @@ TEST_F(RegistryTest, ExpandableStringsAreReadAsStored) {
     EXPECT_EQ(reg.ReadString("Path"), "%SystemRoot%\\System32");
 }
 
+// An expandable string is told from a plain one by its type; a missing value, or one without
+// an open key, has none.
+TEST_F(RegistryTest, ValueTypeTellsHowAValueIsStored) {
+    Registry reg;
+    EXPECT_EQ(reg.ValueType("Anything"), static_cast<DWORD>(REG_NONE)) << "no key open";
+    ASSERT_TRUE(reg.OpenKey(key_, true));
+    reg.WriteString("Text", "%SystemRoot%");
+    reg.WriteInteger("Number", 1);
+    HKEY raw = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &raw),
+              ERROR_SUCCESS);
+    const char path[] = "%SystemRoot%";
+    RegSetValueExA(raw, "Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path), sizeof(path));
+    RegCloseKey(raw);
+
+    EXPECT_EQ(reg.ValueType("Text"), static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(reg.ValueType("Path"), static_cast<DWORD>(REG_EXPAND_SZ));
+    EXPECT_EQ(reg.ValueType("Number"), static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(reg.ValueType("Missing"), static_cast<DWORD>(REG_NONE));
+}
+
 TEST_F(RegistryTest, DeleteKeyRemovesItsSubkeys) {
     {
         Registry reg;

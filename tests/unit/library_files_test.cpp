@@ -2,6 +2,7 @@
 // and placing a file for "copy" and "overwrite".
 #include "LibraryTestHelpers.h"
 #include "MyLib.h"
+#include "OtherDriveLetter.h"
 #include "SmallFileSystem.h"
 #include "TestSupport.h"
 #include <gtest/gtest.h>
@@ -276,6 +277,67 @@ TEST(DeleteFilesByMask, FolderHoldingOnlyFilesIsNotEmpty) {
     DeleteFilesByMask(dir.File("*.exd"), false, false, error);
     EXPECT_EQ(error, "");
     EXPECT_FALSE(PathExists(dir.File("only.exd")));
+}
+
+// ---- Whether two paths name the same file or folder -------------------------------------
+
+// Every way to one file or folder gives the same; another file, a folder and its file, or a
+// file beside it give another. Where a path cannot be opened, as a missing file cannot, only
+// the text is compared, so another drive letter is not seen through.
+TEST(SameFileOrFolder, EveryWayToOneFileAndNoOther) {
+    ScratchDir dir;
+    const std::string folder = dir.File("Long Folder Name");
+    const std::string file = folder + "\\Long File Name.exe";
+    const std::string other = folder + "\\Other File.exe";
+    MakeFolder(folder);
+    MakeFile(file);
+    MakeFile(other);
+    const std::string hardLink = dir.File("Hard Link.exe");
+    ASSERT_TRUE(CreateHardLinkA(hardLink.c_str(), file.c_str(), nullptr)) << GetLastError();
+    const std::string shortForm = ShortPathOf(file);
+    ASSERT_NE("", shortForm);
+    ASSERT_NE(file, shortForm);
+    OtherDriveLetter drive(dir.Path());
+    ASSERT_TRUE(drive.Made()) << drive.Failure();
+    const std::string missing = dir.File("missing.exe");
+
+    const struct {
+        const char* name;
+        std::string a, b;
+        bool same;
+        bool held = false;   // the file is held open without any sharing meanwhile
+    } cases[] = {
+        {"the file itself", file, file, true},
+        {"through another drive letter", file, drive.Path("Long Folder Name\\Long File Name.exe"), true},
+        {"its 8.3 form", file, shortForm, true},
+        {"forward slashes", file, ReplaceAll(file, "\\", "/"), true},
+        {".. and . steps", file, folder + "\\..\\Long Folder Name\\.\\Long File Name.exe", true},
+        {"quoted, blanks around, other letter case", file, "  \"" + UpperCase(file) + "\" ", true},
+        {"a hard link to it", file, hardLink, true},
+        {"held without sharing, through another drive letter", file,
+         drive.Path("Long Folder Name\\Long File Name.exe"), true, true},
+        {"the folder through another drive letter, a trailing backslash", folder, drive.Path("Long Folder Name\\"),
+         true},
+        {"the folder as the other drive's root", dir.Path(), drive.Path(), true},
+        {"the folder and its file", folder, file, false},
+        {"another file beside it", file, other, false},
+        {"another file through another drive letter", file, drive.Path("Long Folder Name\\Other File.exe"), false},
+        {"its folder through another drive letter", file, drive.Path("Long Folder Name"), false},
+        {"a missing file written another way", missing, ReplaceAll(folder + "\\..\\MISSING.exe", "\\", "/"), true},
+        {"a missing file and another missing file", missing, dir.File("missing2.exe"), false},
+        {"a missing file and the file", missing, file, false},
+        {"a missing file through another drive letter", missing, drive.Path("missing.exe"), false},
+        {"an empty path", "", "", false},
+        {"the file and an empty path", file, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.a + " and " + c.b);
+        ScopedHandle held(c.held ? CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                                 : nullptr);
+        ASSERT_EQ(c.held, held.IsValid());
+        EXPECT_EQ(c.same, SameFileOrFolder(c.a, c.b));
+        EXPECT_EQ(c.same, SameFileOrFolder(c.b, c.a));
+    }
 }
 
 // ---- Placing a file for "copy" and "overwrite" -----------------------------------------

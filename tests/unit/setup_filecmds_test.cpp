@@ -4,6 +4,7 @@
 #include "LibraryTestHelpers.h"
 #include "frmMainSetup.h"
 #include "MyLib.h"
+#include "OtherDriveLetter.h"
 #include "SmallFileSystem.h"
 #include "SysUtils.h"
 #include "TestSupport.h"
@@ -897,5 +898,47 @@ TEST_P(FilesInstNaming, SuppressesOnlyTheFallBackOfTheNamedFile) {
 
 INSTANTIATE_TEST_SUITE_P(FilesInst, FilesInstNaming, ::testing::ValuesIn(kNamingCases),
                          [](const ::testing::TestParamInfo<NamingCase>& info) { return std::string(info.param.name); });
+
+// The install folder is known by what it is, not by how a line writes it: another drive
+// letter that leads to it, its 8.3 form, forward slashes or a ".." step all put the
+// uninstaller there, and no fall-back copy follows. A folder beside it or below it, through
+// the same letter, is another place.
+TEST_F(InstallFilesTest, AnyWayToTheInstallFolderKeepsBackTheFallBackCopy) {
+    OtherDriveLetter drive(folders.appData);
+    ASSERT_TRUE(drive.Made()) << drive.Failure();
+    const std::string shortForm = ShortPathOf(folders.install);
+    ASSERT_NE("", shortForm);
+    ASSERT_NE(folders.install, shortForm);
+    ForceDirectories(folders.appData + "\\Veridane2");
+    ForceDirectories(folders.install + "\\bin");
+    const struct {
+        const char* name;
+        std::string folder;
+        bool fallBack;
+    } cases[] = {
+        {"another drive letter", drive.Path("Veridane"), false},
+        {"its short form", shortForm, false},
+        {"forward slashes", ReplaceAll(folders.install, "\\", "/"), false},
+        {"a .. step", folders.install + "\\..\\Veridane", false},
+        {"a folder beside it through another drive letter", drive.Path("Veridane2"), true},
+        {"a folder below it through another drive letter", drive.Path("Veridane\\bin"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* copy : {"{I}\\Uninstall.exe", "{A}\\Veridane2\\Uninstall.exe", "{I}\\bin\\Uninstall.exe"})
+            DeleteFileA(folders.Fill(copy).c_str());
+        DeleteFileA(dlg.LogFile.c_str());
+        dlg.FilesInst->Clear();
+        const std::vector<std::string> entries = {"1=copy \"Uninstall.exe\" \"" + c.folder + "\""};
+        SetFilesInst(entries);
+        dlg.InstallFiles();
+
+        const std::string copied = "  File Copied: {U}\\Uninstall.exe to " + c.folder + "\\Uninstall.exe";
+        std::vector<std::string> expected = Expected(entries, {"#1", copied, ConfigLine()});
+        if (c.fallBack) expected.push_back(UninstallLine());
+        EXPECT_EQ(LogTexts(dlg.LogFile), expected);
+        EXPECT_EQ(ReadFileBytes(folders.install + "\\Uninstall.exe"), "uninstaller bytes");
+    }
+}
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "ForeignPlaces.h"
 #include "MyLib.h"
+#include "OtherDriveLetter.h"
 #include "UninstallTestHelpers.h"
 #include <shlobj.h>
 
@@ -35,11 +36,11 @@ protected:
         untest::SetRegString(HKEY_LOCAL_MACHINE, key, "DisplayName", "Kit test");
         untest::SetRegString(HKEY_LOCAL_MACHINE, key + "\\Sub\\Deeper", "Value", "x");
     }
-    // Removes an entry whose UninstallString is the program given, with an empty log and
-    // no failure before.
-    void RemoveEntryThatStarts(const std::string& program) {
+    // Removes an entry whose UninstallString, of the type given, is the command given, with
+    // an empty log and no failure before.
+    void RemoveEntryThatStarts(const std::string& command, DWORD type = REG_SZ) {
         MakeEntry();
-        untest::SetRegString(HKEY_LOCAL_MACHINE, key, "UninstallString", program);
+        ASSERT_NO_FATAL_FAILURE(SetUninstallString(command, type));
         ForgetEarlierRemovals();
         dlg->RemoveFromAddRemovePrograms();
     }
@@ -53,6 +54,15 @@ protected:
         }
         ForgetEarlierRemovals();
         dlg->RemoveDirFromStartup();
+    }
+    void SetUninstallString(const std::string& command, DWORD type) {
+        HKEY entry = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS,
+                  RegOpenKeyExA(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &entry));
+        LSTATUS set = RegSetValueExA(entry, "UninstallString", 0, type, reinterpret_cast<const BYTE*>(command.c_str()),
+                                     static_cast<DWORD>(command.size() + 1));
+        RegCloseKey(entry);
+        ASSERT_EQ(ERROR_SUCCESS, set);
     }
     void ForgetEarlierRemovals() {
         DeleteFileA(dlg->LogFile.c_str());
@@ -351,15 +361,31 @@ namespace {
 
 std::string ThisProgram() { return App().ExeName(); }
 
+std::string ThisProgramsFolder() { return ExcludeTrailingPathDelimiter(ExtractFilePath(ThisProgram())); }
+
 // This program's path through a ".." step: "...\tests\..\tests\<program>".
 std::string ThisProgramThroughDotDot() {
-    const std::string folder = ExcludeTrailingPathDelimiter(ExtractFilePath(ThisProgram()));
+    const std::string folder = ThisProgramsFolder();
     return folder + "\\..\\" + ExtractFileName(folder) + "\\" + ExtractFileName(ThisProgram());
 }
+
+// This program's 8.3 form, which must differ from its path for a case to mean anything.
+std::string ThisProgramsShortForm() {
+    const std::string shortForm = ShortPathOf(ThisProgram());
+    EXPECT_NE("", shortForm);
+    EXPECT_NE(ThisProgram(), shortForm) << "no short form";
+    return shortForm;
+}
+
+std::string WithForwardSlashes(const std::string& path) { return ReplaceAll(path, "\\", "/"); }
+
+// This program's path with ".EXE" in capitals.
+std::string ThisProgramWithCapitalExtension() { return ChangeFileExt(ThisProgram(), ".EXE"); }
 
 struct NamedProgram {
     const char* name;
     std::string path;
+    DWORD type = REG_SZ;   // of an UninstallString
 };
 
 }  // namespace
@@ -367,19 +393,33 @@ struct NamedProgram {
 TEST_F(EntriesTest, AnEntryThatStartsAnotherUninstallerStaysAndCountsAsAFailure) {
     ScratchDir other;
     WriteFileBytes(other.File("Uninstall.exe"), "another installation's uninstaller");
+    OtherDriveLetter otherDrive(other.Path());
+    ASSERT_TRUE(otherDrive.Made()) << otherDrive.Failure();
+    untest::EnvVar appData("APPDATA", other.Path());
+    untest::EnvVar thisFolder("KIT_THIS_PROGRAM_FOLDER", ThisProgramsFolder());
+    const std::string thisProgramByVariable = "\"%KIT_THIS_PROGRAM_FOLDER%\\" + ExtractFileName(ThisProgram()) + "\"";
     const NamedProgram cases[] = {
         {"another installation's uninstaller", other.File("Uninstall.exe")},
         {"the same, quoted", "\"" + other.File("Uninstall.exe") + "\""},
+        {"the same, quoted, with /S", "\"" + other.File("Uninstall.exe") + "\" /S"},
+        {"the same through another drive letter", otherDrive.Path("Uninstall.exe")},
+        {"the same as REG_EXPAND_SZ", "\"%APPDATA%\\Uninstall.exe\"", REG_EXPAND_SZ},
         {"a program beside this one", ExtractFilePath(ThisProgram()) + "Uninstall.exe"},
         {"this program's path and more", ThisProgram() + ".old"},
+        {"this program's path and more without a blank", ThisProgram() + "/S"},
+        {"this program's folder", ThisProgramsFolder()},
+        {"this program by a variable in a REG_SZ, which is not expanded", thisProgramByVariable},
     };
     for (const NamedProgram& c : cases) {
         SCOPED_TRACE(c.name);
-        RemoveEntryThatStarts(c.path);
+        RemoveEntryThatStarts(c.path, c.type);
 
         EXPECT_EQ(1, dlg->RemovalFailures);
         Registry entry(HKEY_LOCAL_MACHINE, KEY_READ);
-        ASSERT_TRUE(entry.OpenKey(key, false));
+        if (!entry.OpenKey(key, false)) {
+            ADD_FAILURE() << "the entry was removed";
+            continue;
+        }
         EXPECT_EQ(c.path, entry.ReadString("UninstallString"));
         EXPECT_EQ("Kit test", entry.ReadString("DisplayName"));
         EXPECT_TRUE(untest::KeyExists(HKEY_LOCAL_MACHINE, key + "\\Sub\\Deeper"));
@@ -389,20 +429,34 @@ TEST_F(EntriesTest, AnEntryThatStartsAnotherUninstallerStaysAndCountsAsAFailure)
     }
 }
 
-// Quotes, letter case and the way to the file do not matter; an entry without a program is
-// removed as one that names none.
+// Quotes, letter case, the way to the file and the arguments after it do not matter; an entry
+// without a program is removed as one that names none.
 TEST_F(EntriesTest, AnEntryThatStartsThisUninstallerOrNoneIsRemoved) {
+    OtherDriveLetter drive(ThisProgramsFolder());
+    ASSERT_TRUE(drive.Made()) << drive.Failure();
+    const std::string throughDrive = drive.Path(ExtractFileName(ThisProgram()));
+    untest::EnvVar appData("APPDATA", ExcludeTrailingPathDelimiter(ExtractFilePath(ThisProgramsFolder())));
     const NamedProgram cases[] = {
         {"this program", ThisProgram()},
         {"quoted", "\"" + ThisProgram() + "\""},
         {"quoted, blanks around", "  \"" + ThisProgram() + "\" "},
         {"other letter case", UpperCase(ThisProgram())},
         {"through a .. step", ThisProgramThroughDotDot()},
+        {"through another drive letter", throughDrive},
+        {"its short form", ThisProgramsShortForm()},
+        {"forward slashes", WithForwardSlashes(ThisProgram())},
+        {"quoted, with /S", "\"" + ThisProgram() + "\" /S"},
+        {"quoted, through another drive letter, with /S", "\"" + throughDrive + "\" /S"},
+        {"unquoted, with /S", ThisProgram() + " /S"},
+        {"unquoted, .EXE in capitals, with blanks and /S", ThisProgramWithCapitalExtension() + "  /S"},
+        {"REG_EXPAND_SZ", "\"%APPDATA%\\" + ExtractFileName(ThisProgramsFolder()) + "\\" +
+                              ExtractFileName(ThisProgram()) + "\"",
+         REG_EXPAND_SZ},
         {"an empty value", ""},
     };
     for (const NamedProgram& c : cases) {
         SCOPED_TRACE(c.name);
-        RemoveEntryThatStarts(c.path);
+        RemoveEntryThatStarts(c.path, c.type);
 
         EXPECT_EQ(0, dlg->RemovalFailures);
         EXPECT_FALSE(untest::KeyExists(HKEY_LOCAL_MACHINE, key));
@@ -413,8 +467,11 @@ TEST_F(EntriesTest, AnEntryThatStartsThisUninstallerOrNoneIsRemoved) {
 TEST_F(EntriesTest, AFolderWhoseUninstallShortcutStartsAnotherProgramStays) {
     ScratchDir other;
     WriteFileBytes(other.File("Uninstall.exe"), "another installation's uninstaller");
+    OtherDriveLetter otherDrive(other.Path());
+    ASSERT_TRUE(otherDrive.Made()) << otherDrive.Failure();
     const NamedProgram cases[] = {
         {"another installation's uninstaller", other.File("Uninstall.exe")},
+        {"the same through another drive letter", otherDrive.Path("Uninstall.exe")},
         {"a program beside this one", ExtractFilePath(ThisProgram()) + "Uninstall.exe"},
     };
     for (const NamedProgram& c : cases) {
@@ -430,14 +487,19 @@ TEST_F(EntriesTest, AFolderWhoseUninstallShortcutStartsAnotherProgramStays) {
     }
 }
 
-// A shortcut that starts this program, in any letter case, and a folder without one, go.
+// A shortcut that starts this program, in any letter case and by any way to its file, and a
+// folder without one, go.
 TEST_F(EntriesTest, AFolderWhoseUninstallShortcutStartsThisProgramOrIsMissingIsRemoved) {
+    OtherDriveLetter drive(ThisProgramsFolder());
+    ASSERT_TRUE(drive.Made()) << drive.Failure();
     const struct {
         const char* name;
         std::string target;   // empty: no UnInstall.lnk
     } cases[] = {
         {"this program", ThisProgram()},
         {"other letter case", UpperCase(ThisProgram())},
+        {"through another drive letter", drive.Path(ExtractFileName(ThisProgram()))},
+        {"its short form", ThisProgramsShortForm()},
         {"no UnInstall.lnk", ""},
     };
     for (const auto& c : cases) {
