@@ -330,8 +330,12 @@ void SaveFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 bool AppendFileBytes(const std::string& path, const std::string& bytes) {
-    ScopedHandle file(CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return WriteFileShared(path, FILE_APPEND_DATA, OPEN_ALWAYS, bytes);
+}
+
+bool WriteFileShared(const std::string& path, DWORD access, DWORD disposition, const std::string& bytes) {
+    ScopedHandle file(CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid()) return false;
     DWORD written = 0;
     if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return false;

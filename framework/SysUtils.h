@@ -47,6 +47,10 @@ void SaveFileBytes(const std::string& path, const std::string& bytes);
 // Appends the bytes at the end of the file, creating it when missing; the file is open only
 // during the call. False, with the reason as the thread's last error, when they could not be.
 bool AppendFileBytes(const std::string& path, const std::string& bytes);
+// Opens the file with the access and the disposition of CreateFile given, reading and writing
+// shared, and writes the bytes. False, with the reason as the thread's last error (a short
+// write as ERROR_DISK_FULL), when they could not be.
+bool WriteFileShared(const std::string& path, DWORD access, DWORD disposition, const std::string& bytes);
 
 // Date and time: a TDateTime counts days since 30 December 1899, the time as the fraction.
 using TDateTime = double;

@@ -13,24 +13,14 @@ namespace {
 // What lies at a path, from one read of its attributes.
 struct PathState {
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    DWORD error = ERROR_SUCCESS;   // of the read, where it failed
 
-    bool IsFree() const {
-        return attributes == INVALID_FILE_ATTRIBUTES &&
-               (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND);
-    }
     bool IsKnown() const { return attributes != INVALID_FILE_ATTRIBUTES; }
     bool IsFolder() const { return IsKnown() && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     bool IsFile() const { return IsKnown() && !IsFolder(); }
     bool IsReadOnly() const { return IsKnown() && (attributes & FILE_ATTRIBUTE_READONLY) != 0; }
 };
 
-PathState ReadPathState(const std::string& path) {
-    PathState state;
-    state.attributes = GetFileAttributesA(path.c_str());
-    if (!state.IsKnown()) state.error = GetLastError();
-    return state;
-}
+PathState ReadPathState(const std::string& path) { return PathState{GetFileAttributesA(path.c_str())}; }
 
 bool IsExistsError(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
@@ -53,22 +43,11 @@ struct Content {
     const std::string* bytes;
 };
 
-bool WriteBytesOver(const std::string& bytes, const std::string& path) {
-    ScopedHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid()) return false;
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return false;
-    if (written == bytes.size()) return true;
-    SetLastError(ERROR_DISK_FULL);
-    return false;
-}
-
 // Writes the content over a file that is there: one that this routine made, or one that
 // another program holds open with reading and writing shared.
 bool WriteOver(const Content& content, const std::string& path) {
     if (content.sourceFile) return CopyFileA(content.sourceFile->c_str(), path.c_str(), FALSE) != FALSE;
-    return WriteBytesOver(*content.bytes, path);
+    return WriteFileShared(path, GENERIC_WRITE, TRUNCATE_EXISTING, *content.bytes);
 }
 
 // Makes a new, empty file at the path, so that what is written there next is this routine's
@@ -87,19 +66,12 @@ void RemoveOwnFile(const std::string& path, DWORD error) {
     SetLastError(error);
 }
 
-// Writes the content as a new file, refusing to replace one. A file that is there stays,
-// also one that another program put there meanwhile; what a failed write leaves goes.
-PlaceResult WriteNew(const Content& content, const std::string& destination, const PathState& before) {
-    if (before.IsFile()) return PlaceResult::AlreadyThere;
-    if (!MakeOwnFile(destination)) {
-        const DWORD error = GetLastError();
-        if (IsExistsError(error) && ReadPathState(destination).IsFile()) return PlaceResult::AlreadyThere;
-        SetLastError(error);
-        return PlaceResult::Failed;
-    }
-    if (WriteOver(content, destination)) return PlaceResult::Placed;
-    RemoveOwnFile(destination, GetLastError());
-    return PlaceResult::Failed;
+// Fills a file that this routine has just made with the content; what a failed write
+// leaves goes.
+bool FillOwnFile(const Content& content, const std::string& path) {
+    if (WriteOver(content, path)) return true;
+    RemoveOwnFile(path, GetLastError());
+    return false;
 }
 
 // The name of a temporary file: "kit", four hex digits and ".tmp", as GetTempFileName makes
@@ -140,18 +112,14 @@ bool MakeTemporaryFile(const std::string& destination, std::string& temporary) {
 // gone to leave that room, it is written over in place. A read-only file stays: Windows
 // refuses the rename over it, Wine does not.
 bool ReplaceExisting(const Content& content, const std::string& destination, const PathState& before) {
-    if (!before.IsKnown()) {
-        SetLastError(before.error);
-        return false;
-    }
     if (before.IsFolder() || before.IsReadOnly()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
     const DWORD kept = KeptAttributes(before.attributes);
     std::string temporary;
-    if (!MakeTemporaryFile(destination, temporary)) return false;
-    if (!WriteOver(content, temporary) || !SetFileAttributesA(temporary.c_str(), kept)) {
+    if (!MakeTemporaryFile(destination, temporary) || !FillOwnFile(content, temporary)) return false;
+    if (!SetFileAttributesA(temporary.c_str(), kept)) {
         RemoveOwnFile(temporary, GetLastError());
         return false;
     }
@@ -163,16 +131,18 @@ bool ReplaceExisting(const Content& content, const std::string& destination, con
     return true;
 }
 
+// The new file is made first: a name that is free is the common case, and asking what is
+// there before would cost a second search of the folder. Whatever the making fails on is
+// looked at only then: a file there stays for a copy and is replaced by an overwrite.
 PlaceResult Place(const Content& content, const std::string& destination, PlaceMode mode) {
-    PathState state = ReadPathState(destination);
-    if (mode == PlaceMode::KeepExisting) return WriteNew(content, destination, state);
-    if (state.IsFree()) {
-        const PlaceResult written = WriteNew(content, destination, state);
-        if (written != PlaceResult::AlreadyThere) return written;
-        // Another program put a file there meanwhile: it is replaced as any other.
-        state = ReadPathState(destination);
-    }
-    return ReplaceExisting(content, destination, state) ? PlaceResult::Placed : PlaceResult::Failed;
+    if (MakeOwnFile(destination)) return FillOwnFile(content, destination) ? PlaceResult::Placed : PlaceResult::Failed;
+    const DWORD error = GetLastError();
+    const PathState there = ReadPathState(destination);
+    if (mode == PlaceMode::Replace && there.IsKnown())
+        return ReplaceExisting(content, destination, there) ? PlaceResult::Placed : PlaceResult::Failed;
+    if (there.IsFile()) return PlaceResult::AlreadyThere;
+    SetLastError(error);
+    return PlaceResult::Failed;
 }
 
 }  // namespace

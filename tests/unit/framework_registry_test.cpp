@@ -23,6 +23,15 @@ protected:
         Registry cleanup;
         cleanup.DeleteKey(key_);
     }
+    // Writes a REG_EXPAND_SZ value into the scratch key, which the class itself never writes.
+    void SetExpandableString(const std::string& name, const std::string& value) {
+        HKEY raw = nullptr;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &raw),
+                  ERROR_SUCCESS);
+        RegSetValueExA(raw, name.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+        RegCloseKey(raw);
+    }
     std::string key_ = ScratchKey("");
 };
 
@@ -73,12 +82,7 @@ TEST_F(RegistryTest, ValuesOfTheWrongTypeRaise) {
 TEST_F(RegistryTest, ExpandableStringsAreReadAsStored) {
     Registry reg;
     ASSERT_TRUE(reg.OpenKey(key_, true));
-    HKEY raw = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &raw),
-              ERROR_SUCCESS);
-    const char path[] = "%SystemRoot%\\System32";
-    RegSetValueExA(raw, "Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path), sizeof(path));
-    RegCloseKey(raw);
+    ASSERT_NO_FATAL_FAILURE(SetExpandableString("Path", "%SystemRoot%\\System32"));
     EXPECT_EQ(reg.ReadString("Path"), "%SystemRoot%\\System32");
 }
 
@@ -90,12 +94,7 @@ TEST_F(RegistryTest, ValueTypeTellsHowAValueIsStored) {
     ASSERT_TRUE(reg.OpenKey(key_, true));
     reg.WriteString("Text", "%SystemRoot%");
     reg.WriteInteger("Number", 1);
-    HKEY raw = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &raw),
-              ERROR_SUCCESS);
-    const char path[] = "%SystemRoot%";
-    RegSetValueExA(raw, "Path", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(path), sizeof(path));
-    RegCloseKey(raw);
+    ASSERT_NO_FATAL_FAILURE(SetExpandableString("Path", "%SystemRoot%"));
 
     EXPECT_EQ(reg.ValueType("Text"), static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(reg.ValueType("Path"), static_cast<DWORD>(REG_EXPAND_SZ));

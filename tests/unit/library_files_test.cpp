@@ -467,61 +467,43 @@ TEST(PlaceFile, AnUnreadableSourceLeavesTheFileThere) {
 
 // An overwrite keeps the replaced file's attributes and writes over a file that another
 // program holds open with reading and writing shared; one held for reading only stays, and
-// so does a read-only one, held open or not.
+// so does a read-only one, held open or not. Bytes held in memory are placed as a file's
+// copy is, at a free place as over each of those files.
 TEST(PlaceFile, AnOverwriteKeepsAttributesAndWritesOverAFileHeldOpen) {
-    PlaceFolders folders;
-    std::vector<std::string> names;
-    for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets) {
-        SCOPED_TRACE(target.name);
-        const std::string source = folders.source + "\\" + target.name;
-        const std::string destination = folders.target + "\\" + target.name;
-        WriteFileBytes(source, "new");
-        PlaceResult result;
-        DWORD error;
-        {
-            kittest::PlacedTarget placed(destination, target);
-            ASSERT_EQ(placed.Held(), target.sharing != kittest::kNotHeld);
-            result = PlaceFile(source, destination, PlaceMode::Replace);
-            error = GetLastError();
+    for (bool fromBytes : {false, true}) {
+        SCOPED_TRACE(fromBytes ? "bytes" : "a file's copy");
+        PlaceFolders folders;
+        auto Place = [&](const std::string& name) {
+            const std::string source = folders.source + "\\" + name;
+            WriteFileBytes(source, "new");
+            const std::string destination = folders.target + "\\" + name;
+            return fromBytes ? PlaceFileBytes("new", destination, PlaceMode::Replace)
+                             : PlaceFile(source, destination, PlaceMode::Replace);
+        };
+        EXPECT_EQ(Place("free.txt"), PlaceResult::Placed);
+        EXPECT_EQ(ReadFileBytes(folders.target + "\\free.txt"), "new");
+        std::vector<std::string> names = {"free.txt"};
+        for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets) {
+            SCOPED_TRACE(target.name);
+            const std::string destination = folders.target + "\\" + target.name;
+            PlaceResult result;
+            DWORD error;
+            {
+                kittest::PlacedTarget placed(destination, target);
+                ASSERT_EQ(placed.Held(), target.sharing != kittest::kNotHeld);
+                result = Place(target.name);
+                error = GetLastError();
+            }
+            EXPECT_EQ(result, target.overwritten ? PlaceResult::Placed : PlaceResult::Failed);
+            if (!target.overwritten) {
+                EXPECT_EQ(error, target.error);
+            }
+            kittest::ExpectOverwriteOutcome(destination, target, "new");
+            names.push_back(target.name);
         }
-        EXPECT_EQ(result, target.overwritten ? PlaceResult::Placed : PlaceResult::Failed);
-        if (!target.overwritten) {
-            EXPECT_EQ(error, target.error);
-        }
-        kittest::ExpectOverwriteOutcome(destination, target, "new");
-        names.push_back(target.name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(FolderEntries(folders.target), names) << "a temporary file stayed";
     }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(FolderEntries(folders.target), names) << "a temporary file stayed";
-}
-
-// Bytes held in memory are placed as a file's copy is: at a free place, and over each file
-// an overwrite meets, with the same outcome.
-TEST(PlaceFileBytes, PlacedAsAFilesCopyIs) {
-    PlaceFolders folders;
-    std::vector<std::string> names = {"free.txt"};
-    EXPECT_EQ(PlaceFileBytes("new", folders.target + "\\free.txt", PlaceMode::Replace), PlaceResult::Placed);
-    EXPECT_EQ(ReadFileBytes(folders.target + "\\free.txt"), "new");
-    for (const kittest::OverwriteTarget& target : kittest::kOverwriteTargets) {
-        SCOPED_TRACE(target.name);
-        const std::string destination = folders.target + "\\" + target.name;
-        PlaceResult result;
-        DWORD error;
-        {
-            kittest::PlacedTarget placed(destination, target);
-            ASSERT_EQ(placed.Held(), target.sharing != kittest::kNotHeld);
-            result = PlaceFileBytes("new", destination, PlaceMode::Replace);
-            error = GetLastError();
-        }
-        EXPECT_EQ(result, target.overwritten ? PlaceResult::Placed : PlaceResult::Failed);
-        if (!target.overwritten) {
-            EXPECT_EQ(error, target.error);
-        }
-        kittest::ExpectOverwriteOutcome(destination, target, "new");
-        names.push_back(target.name);
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(FolderEntries(folders.target), names) << "a temporary file stayed";
 }
 
 // Where the new file does not fit, a copy leaves nothing at its destination and an overwrite
@@ -604,76 +586,52 @@ TEST(PlaceFile, BothModesInAFolderNearTheLongestPath) {
     }
 }
 
-// Where the folder leaves room for a temporary name of one character only, the overwrite
-// takes one that no file bears and writes over none of the files there; with every such name
-// taken it fails and changes nothing.
+// Where the folder leaves room for a temporary name of one character only and the files "0"
+// to "f" are there, the overwrite takes a name that no file bears, writes over none of those
+// files and deletes none, also when it cannot read its source; with every such name taken it
+// fails and changes nothing.
 TEST(PlaceFile, TemporaryNamesTakeNoFileThatIsThere) {
-    for (bool everyNameTaken : {false, true}) {
-        SCOPED_TRACE(everyNameTaken ? "every name taken" : "one name free");
+    const struct {
+        const char* name;
+        bool oneNameFree;
+        bool sourceHeld;   // by a program that shares nothing
+        PlaceResult result;
+        DWORD error;
+    } cases[] = {
+        {"one name free", true, false, PlaceResult::Placed, 0},
+        {"every name taken", false, false, PlaceResult::Failed, ERROR_FILE_EXISTS},
+        {"one name free, the source held", true, true, PlaceResult::Failed, ERROR_SHARING_VIOLATION},
+        {"every name taken, the source held", false, true, PlaceResult::Failed, ERROR_FILE_EXISTS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         PlaceFolders folders;
         const std::string source = folders.source + "\\a";
         WriteFileBytes(source, "new");
         const std::string folder = MakeFolderOfLength(folders.target, 257);
         const std::string destination = folder + "\\a";
-        WriteFileBytes(destination, "old");
-        std::vector<std::string> names = {"a"};
+        std::vector<std::string> names;
         for (char digit : std::string("0123456789abcdef")) {
-            if (!everyNameTaken && digit == '7') continue;
             const std::string name(1, digit);
-            if (name == "a") continue;
-            WriteFileBytes(folder + "\\" + name, "taken " + name);
+            if (c.oneNameFree && name == "7") continue;
+            WriteFileBytes(folder + "\\" + name, "there before: " + name);
             names.push_back(name);
         }
-        std::sort(names.begin(), names.end());
+        ScopedHandle held(c.sourceHeld ? CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                                       : INVALID_HANDLE_VALUE);
+        ASSERT_EQ(held.IsValid(), c.sourceHeld);
 
         SetLastError(ERROR_SUCCESS);
         const PlaceResult result = PlaceFile(source, destination, PlaceMode::Replace);
         const DWORD error = GetLastError();
 
-        if (everyNameTaken) {
-            EXPECT_EQ(result, PlaceResult::Failed);
-            EXPECT_EQ(error, static_cast<DWORD>(ERROR_FILE_EXISTS));
-            EXPECT_EQ(ReadFileBytes(destination), "old");
-        } else {
-            EXPECT_EQ(result, PlaceResult::Placed);
-            EXPECT_EQ(ReadFileBytes(destination), "new");
+        EXPECT_STREQ(ResultName(result), ResultName(c.result));
+        if (c.result == PlaceResult::Failed) {
+            EXPECT_EQ(error, c.error);
         }
         for (const std::string& name : names) {
-            if (name != "a") {
-                EXPECT_EQ(ReadFileBytes(folder + "\\" + name), "taken " + name);
-            }
-        }
-        EXPECT_EQ(FolderEntries(folder), names) << "a temporary file stayed";
-    }
-}
-
-// An overwrite that cannot read its source deletes no file that it did not write: where the
-// folder leaves room for a temporary name of one character only and the files "0" to "f"
-// are there, the overwrite fails and every one of them stays as it was, whether one of the
-// names is free for the temporary copy or none is.
-TEST(PlaceFile, AFailedOverwriteDeletesNoFileItDidNotWrite) {
-    for (bool oneNameFree : {false, true}) {
-        SCOPED_TRACE(oneNameFree ? "one name free" : "every name taken");
-        PlaceFolders folders;
-        const std::string source = folders.source + "\\a";
-        WriteFileBytes(source, "new");
-        const std::string folder = MakeFolderOfLength(folders.target, 257);
-        std::vector<std::string> names;
-        for (char digit : std::string("0123456789abcdef")) {
-            const std::string name(1, digit);
-            if (oneNameFree && name == "7") continue;
-            WriteFileBytes(folder + "\\" + name, "there before: " + name);
-            names.push_back(name);
-        }
-        HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-
-        const PlaceResult result = PlaceFile(source, folder + "\\a", PlaceMode::Replace);
-        CloseHandle(held);
-
-        EXPECT_EQ(result, PlaceResult::Failed);
-        for (const std::string& name : names) {
-            EXPECT_EQ(ReadFileBytes(folder + "\\" + name), "there before: " + name) << name;
+            const bool replaced = name == "a" && c.result == PlaceResult::Placed;
+            EXPECT_EQ(ReadFileBytes(folder + "\\" + name), replaced ? "new" : "there before: " + name) << name;
         }
         EXPECT_EQ(FolderEntries(folder), names) << "a file was deleted or a temporary one stayed";
     }
