@@ -37,6 +37,16 @@ else
   fi
 fi
 
+# test_drives PREFIX BUILD: the drive letters that the tests reach their folders through
+# another way by (KIT_TEST_DRIVES, see wine-env.sh): S: for the user's Temp folder, where
+# their scratch folders are, T: for the build folder, where the test exes are.
+test_drives() {
+  local user
+  user=$(id -un)
+  export KIT_TEST_DRIVES="s|$1/drive_c/users/$user/Temp|C:\\users\\$user\\Temp
+t|$2|Z:${2//\//\\}"
+}
+
 # run_ctest LOG RESULTS BUILD PREFIX ARCH LOADER [ctest arguments]: one Wine prefix and Xvfb
 # for one ctest run, its output shown and kept in LOG. Each test exe leaves its GoogleTest
 # report in the folder RESULTS, emptied first. A run that finds no test fails. The small file
@@ -48,6 +58,7 @@ run_ctest() (
   rm -rf "$results" && mkdir -p "$results"
   export GTEST_OUTPUT="xml:Z:${results//\//\\}\\"
   export KIT_SMALL_FS_SOURCE=kit-small-fs-$$
+  test_drives "$4" "$build"
   small_fs=$(mounts_from "$KIT_SMALL_FS_SOURCE")
   wine_env_start
   ctest --test-dir "$build" --output-on-failure --no-tests=error -j"$(nproc)" "${@:7}" 2>&1 | tee "$log"

@@ -18,6 +18,24 @@ WINESERVER=/usr/lib/wine/wineserver64
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
 xvfb_pid=
 
+# The drive letters that KIT_TEST_DRIVES names, one line a letter, "letter|Unix folder|Windows
+# path of that folder", linked in the prefix's dosdevices. Wine's mount manager takes in only
+# the letters that are there when it starts: one that it takes in later changes the volume
+# serial numbers of the files below it while programs run. A new prefix gets its dosdevices,
+# with c: and z:, only where there is none yet, so it is booted once first.
+wine_env_link_drives() {
+  local letter folder path
+  [ -n "${KIT_TEST_DRIVES:-}" ] || return 0
+  if [ ! -d "$WINEPREFIX/dosdevices" ]; then
+    "$WINE_LOADER" wineboot -i >/dev/null 2>&1 || true
+    "$WINESERVER" -w
+  fi
+  while IFS='|' read -r letter folder path; do
+    mkdir -p "$folder"
+    ln -sfn "$folder" "$WINEPREFIX/dosdevices/$letter:"
+  done <<<"$KIT_TEST_DRIVES"
+}
+
 wine_env_start() {
   local fdfile
   fdfile=$(mktemp)
@@ -30,6 +48,7 @@ wine_env_start() {
   export DISPLAY=":$(head -n1 "$fdfile")"
   rm -f "$fdfile"
   mkdir -p "$WINEPREFIX"
+  wine_env_link_drives
   # A persistent server: every test exe then starts in about a second.
   "$WINESERVER" -p
   "$WINE_LOADER" wineboot -i >/dev/null 2>&1 || true

@@ -1,75 +1,68 @@
 #include "OtherDriveLetter.h"
-#include "UnixShell.h"
-#include "Win32Handles.h"
 #include <windows.h>
-#include <cstdio>
+#include <cctype>
+#include <sstream>
 
 namespace {
 
 std::string EnvironmentVariable(const char* name) {
-    char value[MAX_PATH * 2] = {};
+    char value[4096] = {};
     DWORD length = GetEnvironmentVariableA(name, value, sizeof(value));
     return length > 0 && length < sizeof(value) ? std::string(value, length) : std::string();
 }
 
-// Wine's own path of a Windows path; empty where Wine does not tell it.
-std::string UnixPathOf(const std::string& windowsPath) {
-    using UnixFileName = char*(CDECL*)(LPCWSTR);
-    auto unixFileName = FindFunction<UnixFileName>(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-    if (!unixFileName) return std::string();
-    wchar_t wide[MAX_PATH * 2] = {};
-    if (!MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH * 2)) return std::string();
-    char* unixPath = unixFileName(wide);
-    if (!unixPath) return std::string();
-    std::string result = unixPath;
-    HeapFree(GetProcessHeap(), 0, unixPath);
-    return result;
+std::string LongFullPath(const std::string& path) {
+    char full[MAX_PATH * 4] = {};
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
+    if (length == 0 || length >= sizeof(full)) return path;
+    char longPath[MAX_PATH * 4] = {};
+    DWORD longLength = GetLongPathNameA(full, longPath, sizeof(longPath));
+    if (longLength == 0 || longLength >= sizeof(longPath)) return std::string(full, length);
+    return std::string(longPath, longLength);
 }
 
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
+std::string WithBackslash(std::string path) {
+    if (path.empty() || path.back() != '\\') path += '\\';
+    return path;
+}
+
+bool StartsWithIgnoringCase(const std::string& text, const std::string& start) {
+    return text.size() >= start.size() &&
+           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, text.c_str(), static_cast<int>(start.size()),
+                          start.c_str(), static_cast<int>(start.size())) == CSTR_EQUAL;
 }
 
 }  // namespace
 
-// "ln -s" makes the link only where no entry of that name is, so a letter that another test
-// process takes at the same moment is never shared.
+// KIT_TEST_DRIVES holds one line a letter: "letter|Unix folder|Windows path of that folder".
+// Wine names a file by the letter that leads deepest to it, so a folder below a letter's
+// folder may come as a path through that letter already: its other way is then the folder's
+// own path.
 OtherDriveLetter::OtherDriveLetter(const std::string& folder) {
-    const std::string prefix = EnvironmentVariable("WINEPREFIX");
-    const std::string target = UnixPathOf(folder);
-    if (prefix.empty() || target.empty()) {
-        failure_ = prefix.empty() ? "WINEPREFIX is not set" : "Wine gives no Unix path for " + folder;
+    const std::string drives = EnvironmentVariable("KIT_TEST_DRIVES");
+    if (drives.empty()) {
+        failure_ = "KIT_TEST_DRIVES names no drive letter of the tests (scripts/test.sh makes them)";
         return;
     }
-    stem_ = "/tmp/kit-drive-letter-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
-    for (char letter = 'm'; letter <= 'y'; ++letter) {
-        const std::string link = prefix + "/dosdevices/" + letter + ":";
-        const UnixShellResult made = RunUnixShell("ln -s " + ShellQuoted(target) + " " + ShellQuoted(link), stem_);
-        if (made.status == 0) {
-            failure_.clear();
-            link_ = link;
-            letter_ = static_cast<char>(letter - 'a' + 'A');
+    const std::string wanted = WithBackslash(LongFullPath(folder));
+    std::istringstream lines(drives);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t first = line.find('|');
+        const size_t second = line.find('|', first + 1);
+        if (first != 1 || second == std::string::npos) continue;
+        const std::string letterRoot = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])))) + ":\\";
+        const std::string target = WithBackslash(line.substr(second + 1));
+        if (StartsWithIgnoringCase(wanted, target)) {
+            folder_ = letterRoot + wanted.substr(target.size());
             return;
         }
-        if (made.status < 0) {
-            failure_ = "cannot run ln: " + made.errors;
+        if (StartsWithIgnoringCase(wanted, letterRoot)) {
+            folder_ = target + wanted.substr(letterRoot.size());
             return;
         }
-        failure_ = made.errors;
     }
-    failure_ = "no free drive letter from M to Y: " + failure_;
+    failure_ = "no drive letter of the tests leads to " + wanted + " (KIT_TEST_DRIVES: " + drives + ")";
 }
 
-OtherDriveLetter::~OtherDriveLetter() {
-    if (!Made()) return;
-    const UnixShellResult removed = RunUnixShell("rm " + ShellQuoted(link_), stem_);
-    if (removed.status != 0)
-        std::fprintf(stderr, "OtherDriveLetter: cannot remove %s (status %d): %s\n", link_.c_str(), removed.status,
-                     removed.errors.c_str());
-}
-
-std::string OtherDriveLetter::Path(const std::string& relative) const {
-    return std::string(1, letter_) + ":\\" + relative;
-}
+std::string OtherDriveLetter::Path(const std::string& relative) const { return folder_ + relative; }

@@ -3,24 +3,24 @@
 // Windows.
 #include <string>
 
-// A link "<letter>:" in the Wine prefix's dosdevices folder (the prefix named by WINEPREFIX)
-// to the folder, at the first letter from M to Y that nothing uses; removed at the end.
-// Where no link can be made, Made() is false and Failure() says why.
+// The tests' drive letters are made before the Wine prefix starts (scripts/test.sh names
+// them in KIT_TEST_DRIVES, scripts/wine-env.sh links them in the prefix's dosdevices): Wine's
+// mount manager takes in only the letters that are there when it starts, and one that it
+// takes in later changes the volume serial numbers of the files below it while programs
+// run. The object finds the letter that leads to the folder or to a folder above it, or,
+// for a folder that comes through such a letter, the folder's own path; where there is
+// none, Made() is false and Failure() says why.
 class OtherDriveLetter {
 public:
     explicit OtherDriveLetter(const std::string& folder);
-    ~OtherDriveLetter();
-    OtherDriveLetter(const OtherDriveLetter&) = delete;
-    OtherDriveLetter& operator=(const OtherDriveLetter&) = delete;
 
-    bool Made() const { return letter_ != 0; }
+    bool Made() const { return !folder_.empty(); }
     const std::string& Failure() const { return failure_; }
-    // The path below the folder through the letter: "Q:\" and the relative path given.
+    // The path below the folder the other way, such as "S:\kit-test-1-2\" and the relative
+    // path given.
     std::string Path(const std::string& relative = "") const;
 
 private:
-    std::string link_;
-    std::string stem_;
+    std::string folder_;   // the folder through the letter, ending in "\"
     std::string failure_;
-    char letter_ = 0;
 };

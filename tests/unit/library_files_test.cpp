@@ -318,7 +318,7 @@ TEST(SameFileOrFolder, EveryWayToOneFileAndNoOther) {
          drive.Path("Long Folder Name\\Long File Name.exe"), true, true},
         {"the folder through another drive letter, a trailing backslash", folder, drive.Path("Long Folder Name\\"),
          true},
-        {"the folder as the other drive's root", dir.Path(), drive.Path(), true},
+        {"the scratch folder through another drive letter", dir.Path(), drive.Path(), true},
         {"the folder and its file", folder, file, false},
         {"another file beside it", file, other, false},
         {"another file through another drive letter", file, drive.Path("Long Folder Name\\Other File.exe"), false},
