@@ -1,6 +1,5 @@
 // The file-command interpreter of the setup window and the installation of the files.
 #include "frmMainSetup.h"
-#include "Exception.h"
 #include "MyLib.h"
 #include "SysUtils.h"
 #include <windows.h>
