@@ -46,6 +46,8 @@ void DeleteFilesByMask(const std::string& mask, bool toRecycleBin, bool includeF
 // else by their texts made full, with long names where the file exists, ASCII case and a
 // trailing "\" aside. An empty path names nothing.
 bool SameFileOrFolder(const std::string& a, const std::string& b);
+// The path made full, with long names where the file exists; as given where it cannot be.
+std::string LongFullPath(const std::string& path);
 
 // ---- Texts and string lists ----------------------------------------------------------
 std::string StripLeadingChar(const std::string& text, char c);
@@ -104,8 +106,8 @@ void SetWaitClock(WaitClock clock);
 void WaitProcessingMessages(unsigned short ms);
 // The system's message for an error code, trailing blanks, control characters and full stops removed.
 std::string SystemErrorText(DWORD code);
-// The error text of a failed program start: the system's message, or "Error " and the code
-// where the system has none, so that a failure never reads as an empty (successful) text.
+// The error text of a failed program start or wait: the system's message, or "Error " and the
+// code where the system has none, so that a failure never reads as an empty (successful) text.
 std::string StartFailureText(DWORD code);
 
 // ---- Library search ------------------------------------------------------------------

@@ -8,16 +8,7 @@ std::string WithoutQuotes(const std::string& path) { return Trim(ReplaceAll(path
 
 // The path as it can be compared with another: made full, with long names where the file
 // exists, without a trailing backslash.
-std::string ComparablePath(const std::string& path) {
-    char full[MAX_PATH * 4] = {};
-    DWORD length = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
-    if (length == 0 || length >= sizeof(full)) return ExcludeTrailingPathDelimiter(path);
-    char longPath[MAX_PATH * 4] = {};
-    DWORD longLength = GetLongPathNameA(full, longPath, sizeof(longPath));
-    if (longLength == 0 || longLength >= sizeof(longPath))
-        return ExcludeTrailingPathDelimiter(std::string(full, length));
-    return ExcludeTrailingPathDelimiter(std::string(longPath, longLength));
-}
+std::string ComparablePath(const std::string& path) { return ExcludeTrailingPathDelimiter(LongFullPath(path)); }
 
 // What the path opens, told by its volume and its index there; false when it cannot be
 // opened or asked. Only its attributes are asked for, and every sharing allowed, so that a
@@ -41,4 +32,14 @@ bool SameFileOrFolder(const std::string& a, const std::string& b) {
         return infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
                infoA.nFileIndexHigh == infoB.nFileIndexHigh && infoA.nFileIndexLow == infoB.nFileIndexLow;
     return SameText(ComparablePath(pathA), ComparablePath(pathB));
+}
+
+std::string LongFullPath(const std::string& path) {
+    char full[MAX_PATH * 4] = {};
+    DWORD length = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
+    if (length == 0 || length >= sizeof(full)) return path;
+    char longPath[MAX_PATH * 4] = {};
+    DWORD longLength = GetLongPathNameA(full, longPath, sizeof(longPath));
+    if (longLength == 0 || longLength >= sizeof(longPath)) return std::string(full, length);
+    return std::string(longPath, longLength);
 }

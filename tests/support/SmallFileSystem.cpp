@@ -1,4 +1,5 @@
 #include "SmallFileSystem.h"
+#include "MyLib.h"
 #include "TestSupport.h"
 #include <windows.h>
 #include <algorithm>
@@ -11,9 +12,8 @@ const DWORD kShellTimeoutMs = 10000;
 // The mount's source name: the one that scripts/test.sh gives its run, so that after the run
 // it removes the mounts of its own tests only, whatever other runs have mounted meanwhile.
 std::string MountSource() {
-    char source[128];
-    DWORD length = GetEnvironmentVariableA("KIT_SMALL_FS_SOURCE", source, sizeof(source));
-    return length > 0 && length < sizeof(source) ? std::string(source, length) : std::string("kit-small-fs");
+    const std::string source = GetEnvVar("KIT_SMALL_FS_SOURCE");
+    return source.empty() ? "kit-small-fs" : source;
 }
 
 }  // namespace
